@@ -1,0 +1,18 @@
+# The logic library: one shared library made of the component object libraries
+# (logic/, effect/, ani/, msg/, text/) and the base library. Only what carries
+# VELLOGIC_API is visible outside it.
+set(vel_objects "")
+foreach(component vl_logic vl_effect vl_ani vl_msg vl_text)
+  if(TARGET ${component})
+    list(APPEND vel_objects $<TARGET_OBJECTS:${component}>)
+  endif()
+endforeach()
+if(NOT vel_objects)
+  return()
+endif()
+add_library(vellogic SHARED ${vel_objects})
+target_include_directories(vellogic PUBLIC ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(vellogic PRIVATE velbase vel_host_libs)
+if(WIN32)
+  set_target_properties(vellogic PROPERTIES OUTPUT_NAME VelLogic PREFIX "")
+endif()

@@ -1,0 +1,32 @@
+// The host data library, as the library calls it: the data set and the
+// animation object.
+#pragma once
+
+#include <vellogic/VelTypes.h>
+#include "HostExport.h"
+
+// The six operations the animation handle forwards to, in this order at the
+// start of the class's table of operations (the position is our reading of
+// the host's class; nothing else of it is used).
+class CAni {
+public:
+    virtual int        Show(unsigned int uFrame, int x, int y, int nShowWay,
+                            unsigned long dwShowFlags) = 0;
+    virtual int        ShowEx(unsigned int uFrame, int x, int y, RECT* pSrcRect,
+                              unsigned long dwWidth, unsigned long dwHeight, int nShowWay,
+                              unsigned long dwShowFlags) = 0;
+    virtual CMyBitmap* GetFrame(unsigned int uFrame) = 0;         // null when no such frame
+    virtual int        GetFrameAmount() = 0;
+    virtual CMySize    GetFrameSize(unsigned int uFrame) = 0;
+    virtual unsigned long GetSize() = 0;
+};
+
+class IGameDataSet {
+public:
+    // File name as the caller gave it, title, pass-through value, and a
+    // constant the library always passes as 30000. Null when not held.
+    virtual CAni* QueryAni(const char* pszFileName, const char* pszTitle, int nData,
+                           int nExpire) = 0;
+};
+
+HOST_DATA_API IGameDataSet* GameDataSetQuery();

@@ -1,0 +1,19 @@
+// Files and directories, as the library needs them.
+#pragma once
+
+#include <cstdio>
+
+namespace platform {
+
+// Opens a file in the C runtime's way ("rb", "a+", ...); null on failure.
+FILE*       OpenFile(const char* pszName, const char* pszMode);
+// Length in bytes of an open file (the C runtime's _filelength); -1 on failure.
+long        FileLength(FILE* fp);
+// Creates one directory (the C runtime's _mkdir); 0 on success, -1 on failure,
+// with the reason left for LastError().
+int         MakeDir(const char* pszPath);
+// The operating system's last-error code (GetLastError on Windows). After a
+// failed MakeDir, 183 (Windows) or 17 (errno EEXIST elsewhere) mean "exists".
+unsigned long LastError();
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs what the build and the tests need (Debian packages), when missing.
+# As root it installs them with apt-get; otherwise it says what to install.
+set -eu
+
+packages="cmake ninja-build g++ clang lld llvm googletest libgtest-dev libgmock-dev
+  libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libinih-dev nlohmann-json3-dev
+  libcli11-dev libstb-dev"
+
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages:$missing" >&2
+  echo "Install them as root with:" >&2
+  echo "  dpkg --add-architecture i386 && apt-get update && apt-get install -y$missing" >&2
+  exit 1
+fi
+
+echo "Installing:$missing"
+case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
+  *" i386 "*) ;;
+  *) dpkg --add-architecture i386 ;;
+esac
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Runs every test suite: native under AddressSanitizer and UndefinedBehaviorSanitizer,
+# a Clang build with warnings as errors, then the 32-bit Windows build under Wine.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/deps.sh
+
+jobs="${VEL_JOBS:-2}"
+step() { printf '\n=== %s\n' "$*"; }
+
+step "native build (GCC, ASan + UBSan)"
+cmake --preset native-asan >/dev/null
+cmake --build --preset native-asan -j "$jobs"
+step "native tests"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
+  ctest --preset native-asan -j "$jobs"
+
+step "native build (Clang)"
+cmake --preset native-clang >/dev/null
+cmake --build --preset native-clang -j "$jobs"
+
+step "Windows build (MinGW-w64 i686)"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+step "Windows tests under Wine"
+export WINEPREFIX="$PWD/build/win32/wineprefix"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i >/dev/null 2>&1 || true
+wineserver -p 60 >/dev/null 2>&1 || true
+status=0
+ctest --preset win32 -j "$jobs" || status=$?
+wineserver -k >/dev/null 2>&1 || true
+[ "$status" -eq 0 ] || exit "$status"
+
+step "all suites passed"
