@@ -210,6 +210,16 @@ void CheckLineEnds(const char* pszFile, const std::vector<SourceLine>& vecLines,
                      nCrAlone, nCrAlone == 1 ? "" : "s", nCrAlone == 1 ? "s" : "");
 }
 
+// Notes, at each finding on a line whose first byte a lone CR ate, why it reads so.
+void NoteLostBytes(const char* pszFile, const std::vector<SourceLine>& vecLines,
+                   FindingList& findings)
+{
+    for (const SourceLine& line : vecLines)
+        if (line.bFirstLost)
+            findings.AddNote(pszFile, line.nLine,
+                             " (its first byte was lost to the lone CR before it)");
+}
+
 // Reports data lines before the first section header: no section sees them.
 void CheckBeforeFirst(const char* pszFile, const SourceLayout& layout, FindingList& findings)
 {
@@ -324,6 +334,7 @@ bool CheckEffectTable(const char* pszFile, FindingList& findings)
         mapSeen[strName] = section.pHeader->nLine;
         CheckEffectValues(pszFile, CheckKeys(pszFile, section, vecKeys, findings), findings);
     }
+    NoteLostBytes(pszFile, vecLines, findings);
     return true;
 }
 
@@ -345,6 +356,7 @@ bool CheckChangeList(const char* pszFile, FindingList& findings)
             findings.Add(pszFile, line.nLine,
                          "trailing blanks stay in the effect name %s", Show(line.strText).c_str());
     }
+    NoteLostBytes(pszFile, vecLines, findings);
     return true;
 }
 
@@ -474,20 +486,15 @@ std::string GroupName(const std::string& strName)
 
 } // namespace
 
-bool CheckSelection(const char* pszFile, FindingList& findings)
-{
-    std::string strBytes;
-    if (!ReadBytes(pszFile, strBytes))
-        return false;
-    const std::vector<SourceLine> vecLines = SplitLines(strBytes);
-    const SourceLayout layout = GroupSections(vecLines);
-    CheckLineEnds(pszFile, vecLines, findings);
-    CheckBeforeFirst(pszFile, layout, findings);
+namespace {
 
-    const SelectionReplay replay = ReplaySelection(pszFile);
+// Reports, section by section, what the selection read made of the file.
+void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
+                            const SelectionReplay& replay, FindingList& findings)
+{
     if (replay.bNoSection) {
         findings.Add(pszFile, 0, "the file has text but no section: the read fails");
-        return true;
+        return;
     }
     const std::vector<std::string> vecKeys = {"Ani0", "Ani1", "Ani2"};
     std::map<EntryKey, int> mapEntries;
@@ -504,7 +511,7 @@ bool CheckSelection(const char* pszFile, FindingList& findings)
                          "group and is taken as the next group, but its name does not begin "
                          "with \"@\"";
             ReportLost(pszFile, layout, i, strWhy.c_str(), findings);
-            return true;
+            return;
         }
         case SectionRole::Group:
             strGroup = GroupName(strName);
@@ -541,6 +548,21 @@ bool CheckSelection(const char* pszFile, FindingList& findings)
         }
         }
     }
+}
+
+} // namespace
+
+bool CheckSelection(const char* pszFile, FindingList& findings)
+{
+    std::string strBytes;
+    if (!ReadBytes(pszFile, strBytes))
+        return false;
+    const std::vector<SourceLine> vecLines = SplitLines(strBytes);
+    const SourceLayout layout = GroupSections(vecLines);
+    CheckLineEnds(pszFile, vecLines, findings);
+    CheckBeforeFirst(pszFile, layout, findings);
+    CheckSelectionSections(pszFile, layout, ReplaySelection(pszFile), findings);
+    NoteLostBytes(pszFile, vecLines, findings);
     return true;
 }
 

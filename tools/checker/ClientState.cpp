@@ -6,7 +6,8 @@
 #include <sstream>
 #include <vector>
 
-#include <vellogic/VelLogicAll.h>
+#include <vellogic/MyAni.h>
+#include <vellogic/VelLogic.h>
 
 #include "ani/MyAniMgr.h"
 #include "effect/My3DEffectConfig.h"
@@ -27,10 +28,10 @@ nlohmann::json Text(const std::string& strGbk)
 nlohmann::json EffectTable(const CMy3DEffectConfig& config, int nTable)
 {
     nlohmann::json table = nlohmann::json::object();
-    for (const auto& [strName, pInfo] : config.GetTable(nTable)) {
+    for (const auto& [strName, info] : config.GetTable(nTable)) {
         table[toolsupport::GbkToUtf8(strName.GetBuffer())] = {
-            {"title", Text(pInfo->strTitle.GetBuffer())},
-            {"offset", {pInfo->nOffsetX, pInfo->nOffsetY, pInfo->nOffsetZ}}};
+            {"title", Text(info.strTitle.GetBuffer())},
+            {"offset", {info.nOffsetX, info.nOffsetY, info.nOffsetZ}}};
     }
     return table;
 }
@@ -112,7 +113,7 @@ nlohmann::json LoggedMessages()
 nlohmann::json LoadedState()
 {
     nlohmann::json state = nlohmann::json::object();
-    if (QueryVelLogic() == nullptr || g_pEffectConfig == nullptr || g_pAniMgr == nullptr)
+    if (QueryVelLogic() == nullptr || g_pEffectConfig == nullptr)
         return state;
     state["effects"] = {EffectTable(*g_pEffectConfig, 0), EffectTable(*g_pEffectConfig, 1),
                         EffectTable(*g_pEffectConfig, 2)};
@@ -120,7 +121,8 @@ nlohmann::json LoadedState()
     for (int i = 0; i < g_pEffectConfig->GetChangeCount(); ++i)
         changes.push_back(Text(g_pEffectConfig->GetChangeName(i)));
     state["changes"] = changes;
-    state["selection"] = Selection(*g_pAniMgr);
+    // A hub without its animation manager holds no selection.
+    state["selection"] = g_pAniMgr != nullptr ? Selection(*g_pAniMgr) : nlohmann::json::array();
     state["log"] = LoggedMessages();
     DestroyVelLogic();
     return state;
@@ -150,8 +152,12 @@ std::string ResolveAni(int nMode, const std::string& strFile, const std::string&
     std::ostringstream out;
     out << "mode " << nMode << ": " << toolsupport::GbkToUtf8(strFile) << " "
         << toolsupport::GbkToUtf8(strTitle);
-    if (HubInMode(nMode) == nullptr || g_pAniMgr == nullptr)
+    if (HubInMode(nMode) == nullptr)
         return out.str() + ": the library did not start\n";
+    if (g_pAniMgr == nullptr) {
+        DestroyVelLogic();
+        return out.str() + ": the hub holds no animation manager\n";
+    }
     StandinDataJournal().Clear();
     CMyAni ani = g_pAniMgr->GetAni(strFile.c_str(), strTitle.c_str(), 0);
     CMySize size = {0, 0};

@@ -18,6 +18,13 @@ void FindingList::Add(const std::string& strFile, int nLine, const char* pszForm
     m_vecItems.push_back(Finding{strFile, nLine, szText});
 }
 
+void FindingList::AddNote(const std::string& strFile, int nLine, const std::string& strNote)
+{
+    for (Finding& f : m_vecItems)
+        if (f.strFile == strFile && f.nLine == nLine)
+            f.strText += strNote;
+}
+
 std::string FindingList::Format() const
 {
     // Files keep the order in which they were checked; lines rise within each.

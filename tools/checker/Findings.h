@@ -21,6 +21,9 @@ public:
         __attribute__((format(printf, 4, 5)))
 #endif
         ;
+    // Appends a note to every finding of that file and line.
+    void                        AddNote(const std::string& strFile, int nLine,
+                                        const std::string& strNote);
     const std::vector<Finding>& Items() const { return m_vecItems; }
     bool                        Empty() const { return m_vecItems.empty(); }
     // The findings as text lines "file:line: text", in file and line order.

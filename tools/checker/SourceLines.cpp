@@ -35,9 +35,11 @@ std::vector<SourceLine> SplitLines(const std::string& strBytes)
     const size_t nSize = strBytes.size();
     size_t nPos = 0;
     int nLine = 1;
+    bool bFirstLost = false;
     while (nPos < nSize) {
         SourceLine line;
         line.nLine = nLine;
+        line.bFirstLost = bFirstLost;
         while (nPos < nSize && IsBlank(strBytes[nPos]))
             ++nPos;
         const size_t nStart = nPos;
@@ -68,6 +70,7 @@ std::vector<SourceLine> SplitLines(const std::string& strBytes)
         line.kind = Classify(CountedText(line));
         if (line.kind == LineKind::Header)
             line.strName = CountedText(line).substr(1, static_cast<size_t>(line.nMeasured) - 2);
+        bFirstLost = line.bCrAlone && line.chEaten != '\r' && line.chEaten != '\n';
         vecLines.push_back(line);
         ++nLine;
     }

@@ -25,6 +25,7 @@ struct SourceLine {
     char        chEaten = 0;         // the eaten byte
     bool        bZeroEnd = false;    // ended by a zero byte
     bool        bUnterminated = false; // the final line, without a line end
+    bool        bFirstLost = false;  // its first byte was eaten after a lone CR
 };
 
 // The file's lines, blank and comment lines included.

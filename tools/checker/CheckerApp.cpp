@@ -1,0 +1,153 @@
+// vel_checker: checks a client folder's data files and reports, with file and
+// line, everything that makes the client read less than the author wrote.
+//
+//   vel_checker [FOLDER]                       report; exit 0 clean, 1 findings, 2 unreadable
+//   vel_checker [FOLDER] --json                what the client holds after loading
+//   vel_checker [FOLDER] --mode N --effect NAME
+//   vel_checker [FOLDER] --mode N --ani FILE TITLE
+//
+// The files are read from a scratch copy of the folder, so the library's debug
+// log (written below the working directory) never lands in the client folder.
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "tools/checker/CheckerApp.h"
+#include "tools/checker/Checks.h"
+#include "tools/checker/ClientState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kExitClean      = 0;
+const int kExitFindings   = 1;
+const int kExitUnreadable = 2;
+
+const char* const kClientFiles[] = {checker::kEffectFile1024, checker::kEffectFile800,
+                                    checker::kChangeFile, checker::kSelectionFile};
+
+// A scratch directory holding a copy of the client's four files; the working
+// directory while it lives.
+class ScratchClient {
+public:
+    explicit ScratchClient(const fs::path& folder) : m_previous(fs::current_path())
+    {
+        std::random_device rd;
+        std::error_code ec;
+        do {
+            m_dir = fs::temp_directory_path() / ("vel-checker-" + std::to_string(rd()));
+        } while (!fs::create_directory(m_dir, ec));
+        fs::create_directories(m_dir / "ini");
+        for (const char* pszFile : kClientFiles) {
+            const fs::path source = folder / pszFile;
+            if (!fs::is_regular_file(source, ec) ||
+                !fs::copy_file(source, m_dir / pszFile, ec))
+                m_vecUnreadable.push_back(pszFile);
+        }
+        fs::current_path(m_dir);
+    }
+    ~ScratchClient()
+    {
+        std::error_code ec;
+        fs::current_path(m_previous, ec);
+        fs::remove_all(m_dir, ec);
+    }
+    ScratchClient(const ScratchClient&) = delete;
+    ScratchClient& operator=(const ScratchClient&) = delete;
+
+    const std::vector<std::string>& Unreadable() const { return m_vecUnreadable; }
+
+private:
+    fs::path                 m_previous;
+    fs::path                 m_dir;
+    std::vector<std::string> m_vecUnreadable;
+};
+
+// Runs every check and prints the report; the exit status.
+int Report(const std::string& strFolder, std::ostream& out)
+{
+    checker::FindingList findings;
+    bool bRead = checker::CheckEffectTable(checker::kEffectFile1024, findings);
+    bRead = checker::CheckEffectTable(checker::kEffectFile800, findings) && bRead;
+    bRead = checker::CheckChangeList(checker::kChangeFile, findings) && bRead;
+    bRead = checker::CheckSelection(checker::kSelectionFile, findings) && bRead;
+    out << findings.Format();
+    if (!bRead)
+        return kExitUnreadable;
+    if (findings.Empty()) {
+        out << strFolder << ": no findings in the four data files\n";
+        return kExitClean;
+    }
+    out << findings.Items().size() << " finding" << (findings.Items().size() == 1 ? "" : "s")
+              << " in " << strFolder << "\n";
+    return kExitFindings;
+}
+
+} // namespace
+
+namespace checker {
+
+int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    CLI::App app{"Checks a client folder's data files (ini/My3DEffect1024.ini, "
+                 "ini/My3DEffect800.ini, ini/EffectChange.ini, ini/AniSelection.ini)"};
+    std::string strFolder = ".";
+    bool bJson = false;
+    int nMode = 0;
+    std::string strEffect;
+    std::vector<std::string> vecAni;
+    app.add_option("folder", strFolder, "the client folder, which holds ini/");
+    app.add_flag("--json", bJson, "print what the client holds after loading, as JSON");
+    CLI::Option* pMode = app.add_option("--mode", nMode, "screen mode for --effect or --ani")
+                             ->check(CLI::Range(0, 2));
+    CLI::Option* pEffect =
+        app.add_option("--effect", strEffect, "effect name to resolve")->needs(pMode);
+    CLI::Option* pAni = app.add_option("--ani", vecAni, "animation file and title to resolve")
+                            ->expected(2)
+                            ->needs(pMode);
+    pEffect->excludes(pAni);
+    pMode->excludes("--json");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int nStatus = app.exit(e, out, err);
+        return nStatus == 0 ? kExitClean : kExitUnreadable;
+    }
+    if (pMode->count() > 0 && pEffect->count() == 0 && pAni->count() == 0) {
+        err << "--mode needs --effect NAME or --ani FILE TITLE\n";
+        return kExitUnreadable;
+    }
+
+    std::error_code ec;
+    if (!fs::is_directory(strFolder, ec)) {
+        err << strFolder << ": not a folder\n";
+        return kExitUnreadable;
+    }
+    ScratchClient scratch(fs::absolute(strFolder));
+    if (!scratch.Unreadable().empty()) {
+        for (const std::string& strFile : scratch.Unreadable())
+            err << strFolder << "/" << strFile << ": cannot be read\n";
+        return kExitUnreadable;
+    }
+    if (bJson) {
+        out << checker::LoadedState().dump(2) << "\n";
+        return kExitClean;
+    }
+    if (pEffect->count() > 0) {
+        out << checker::ResolveEffect(nMode, strEffect);
+        return kExitClean;
+    }
+    if (pAni->count() > 0) {
+        out << checker::ResolveAni(nMode, vecAni[0], vecAni[1]);
+        return kExitClean;
+    }
+    return Report(strFolder, out);
+}
+
+} // namespace checker
