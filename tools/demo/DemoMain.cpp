@@ -23,6 +23,7 @@
 #include <vellogic/VelLogicAll.h>
 
 #include "DemoAbi.h"
+#include "standin/graphics/StandinGraphics.h"
 #include "tools/demo/HostJournals.h"
 #include "tools/demo/LibraryLoader.h"
 #include "tools/demo/Scene.h"
@@ -257,8 +258,8 @@ private:
                       bStyle, dwStyle, pLogic->GetScreenMode(), pLogic->GetTag(),
                       pLogic->GetTagValue());
         Step(szLine);
-        Step("SetFontName(\"\xCB\xCE\xCC\xE5\"), SetTextStyle(1, 0xFF102030), SetLogAdded(1), "
-             "SetChangeValue(7)");
+        Step("SetFontName(\"" + demo::Shown("\xCB\xCE\xCC\xE5") +
+             "\"), SetTextStyle(1, 0xFF102030), SetLogAdded(1), SetChangeValue(7)");
         pLogic->SetFontName("\xCB\xCE\xCC\xE5");      // SimSun's own name, GBK
         pLogic->SetTextStyle(1, 0xFF102030);
         pLogic->SetLogAdded(1);
@@ -365,9 +366,11 @@ private:
         if (!bValid)
             return;
         if (!bReal)
-            size = CMySize{32, 32};
+            size = CMySize{32, 32};   // no real size: a marker, the frame's own size is the host's
+        std::snprintf(szLine, sizeof(szLine), "%s\n%dx%d%s\noffset %d,%d", strWhat.c_str(),
+                      size.iWidth, size.iHeight, bReal ? "" : " marker", offset.x, offset.y);
         scene.AddBox(demo::SceneBox{pos.x + offset.x, pos.y + offset.y, size.iWidth, size.iHeight,
-                                    0x4FC3F7, strWhat});
+                                    0x4FC3F7, szLine});
     }
 
     void Texts(IVelLogic* pLogic, const ModeSetup& mode, demo::Scene& scene)
@@ -405,11 +408,19 @@ private:
             scene.AddBox(demo::SceneBox{pos.x, pos.y, extent.iWidth, extent.iHeight, 0xFFD54F,
                                         text.pszText});
         }
+        CMyPos pos = Layout(mode, CMyPos{20, 420});
+        pLogic->ScalePoint(&pos, false);
         CMyPos posStyle = {0, 0};
-        m_e.pMyShowTString(20, 420, 0x80FFFFFF, "Tip", "Arial", 12, 0, RENDER_TEXT_PLAIN, 0,
-                           posStyle);
-        Step("MyShowTString(\"Tip\", \"Arial\", 12)");
+        const char* pszTip = "Tip: press F1 for help";
+        m_e.pMyShowTString(pos.x, pos.y, 0x80FFFFFF, pszTip, "Arial", 12, 0, RENDER_TEXT_PLAIN,
+                           0, posStyle);
+        Step(std::string("MyShowTString(\"") + pszTip + "\", \"Arial\", 12) at (" +
+             std::to_string(pos.x) + ", " + std::to_string(pos.y) + ")");
         PrintJournals();
+        int nWidth = 0;
+        int nHeight = 0;
+        StandinGraphicsMeasure(pszTip, 12, &nWidth, &nHeight);   // what the host's font makes of it
+        scene.AddBox(demo::SceneBox{pos.x, pos.y, nWidth, nHeight, 0xFFFFFF, pszTip});
     }
 
     // A position of the 800-wide layout in this mode's layout: the 1024-wide

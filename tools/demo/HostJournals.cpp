@@ -1,6 +1,8 @@
 #include "tools/demo/HostJournals.h"
 
+#include "standin/3d/Standin3D.h"
 #include "standin/data/StandinData.h"
+#include "standin/graphics/StandinGraphics.h"
 #include "tools/common/GbkText.h"
 
 namespace demo {
@@ -8,9 +10,10 @@ namespace demo {
 namespace {
 
 // Appends a journal's lines under the library's name.
-void TakeFrom(const char* pszLibrary, StandinJournal& journal, std::vector<JournalLine>& vecOut)
+void TakeFrom(const char* pszLibrary, std::vector<std::string> vecLines,
+              std::vector<JournalLine>& vecOut)
 {
-    for (std::string& strLine : journal.Take())
+    for (std::string& strLine : vecLines)
         vecOut.push_back(JournalLine{pszLibrary, std::move(strLine)});
 }
 
@@ -19,7 +22,10 @@ void TakeFrom(const char* pszLibrary, StandinJournal& journal, std::vector<Journ
 std::vector<JournalLine> TakeHostJournals()
 {
     std::vector<JournalLine> vecLines;
-    TakeFrom("data", StandinDataJournal(), vecLines);
+    TakeFrom("3d", Standin3DJournal().Take(), vecLines);
+    TakeFrom("data", StandinDataJournal().Take(), vecLines);
+    TakeFrom("graphics", StandinGraphicsJournal(), vecLines);
+    StandinGraphicsClear();
     return vecLines;
 }
 

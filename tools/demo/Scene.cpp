@@ -55,10 +55,14 @@ public:
     // ASCII text with the stb easy font (about 6 pixels a character, 12 a line).
     void Text(int x, int y, const std::string& strText, uint32_t rgb)
     {
-        std::string strAscii = strText;
-        for (char& ch : strAscii)
-            if (static_cast<unsigned char>(ch) >= 0x80 || ch < 0x20)
-                ch = '?';
+        // A double-byte character becomes one "?": the easy font knows ASCII only.
+        std::string strAscii;
+        for (size_t i = 0; i < strText.size(); ++i) {
+            const unsigned char ch = static_cast<unsigned char>(strText[i]);
+            if (ch >= 0x81 && i + 1 < strText.size())
+                ++i;
+            strAscii += ch >= 0x80 || (ch < 0x20 && ch != '\n') ? '?' : static_cast<char>(ch);
+        }
         static char s_buffer[99999];
         const int nQuads = stb_easy_font_print(0, 0, strAscii.data(), nullptr, s_buffer,
                                                sizeof(s_buffer));
