@@ -250,6 +250,7 @@ TEST(CheckerJson, EqualsWhatTheLibraryHoldsForABrokenFolder)
     EXPECT_EQ(shown, held);
     EXPECT_EQ(shown["effects"][0].size(), 1u);
     EXPECT_EQ(shown["effects"][0]["\xE7\x81\xAB"]["title"], "\xC2\x80x");   // U+0080, then x
+    EXPECT_NE(run.strOut.find("\"\\u0080x\""), std::string::npos);
     EXPECT_EQ(shown["changes"], nlohmann::json({"Fire01 ", "[Sect]"}));
     EXPECT_EQ(shown["log"], nlohmann::json({"ini/My3DEffect1024.ini file format wrong!",
                                             "ini/My3DEffect1024.ini: read failed"}));

@@ -136,7 +136,7 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return kExitUnreadable;
     }
     if (bJson) {
-        out << checker::LoadedState().dump(2) << "\n";
+        out << checker::ShowJson(checker::LoadedState()) << "\n";
         return kExitClean;
     }
     if (pEffect->count() > 0) {

@@ -1,6 +1,7 @@
 #include "tools/checker/ClientState.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,26 @@ std::string LastQueriedTitle()
 }
 
 } // namespace
+
+std::string ShowJson(const nlohmann::json& state)
+{
+    const std::string strDump = state.dump(2);
+    std::string strOut;
+    for (size_t i = 0; i < strDump.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(strDump[i]);
+        if ((ch == 0xC2 || ch == 0xC3) && i + 1 < strDump.size()) {
+            const unsigned int nCode =
+                ((ch & 0x1Fu) << 6) | (static_cast<unsigned char>(strDump[i + 1]) & 0x3Fu);
+            char szEscape[8];
+            std::snprintf(szEscape, sizeof(szEscape), "\\u%04X", nCode);
+            strOut += szEscape;
+            ++i;
+            continue;
+        }
+        strOut += static_cast<char>(ch);
+    }
+    return strOut;
+}
 
 nlohmann::json LoggedMessages()
 {

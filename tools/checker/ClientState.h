@@ -21,6 +21,10 @@ std::string ResolveEffect(int nMode, const std::string& strName);
 // for an animation file and title in the given screen mode, as text.
 std::string ResolveAni(int nMode, const std::string& strFile, const std::string& strTitle);
 
+// The state as JSON text: UTF-8, with the code points U+0080..U+00FF (the
+// bytes that are no GBK character) written as \u00XX escapes.
+std::string ShowJson(const nlohmann::json& state);
+
 // The debug log's message texts below the working directory, in order,
 // without their time.
 nlohmann::json LoggedMessages();
