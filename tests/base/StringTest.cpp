@@ -213,6 +213,8 @@ TEST(CVelStringShare, CopiesMadeAndDroppedOnManyThreadsKeepTheCount)
                 other = copy;
                 if (n % 64 == 0)
                     other.Format("%s!", Chars(copy));   // a private block of its own
+                if (n % 64 == 1)
+                    copy.CommitBuffer();                // a private copy of the text
             }
         });
     }
