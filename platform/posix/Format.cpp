@@ -78,8 +78,15 @@ struct Conversion {
     long long nWidth = 0;       // 0: none
     long long nPrecision = -1;  // -1: none
     Size size = Size::None;
+    bool bBare = false;         // nothing between the '%' and the type character
     char chType = '\0';
 };
+
+// Whether the character is the type of an integer conversion.
+bool IsIntegerType(char ch)
+{
+    return ch == 'd' || ch == 'i' || ch == 'o' || ch == 'u' || ch == 'x' || ch == 'X';
+}
 
 // Whether the byte is a flag of the language.
 bool IsFlag(char ch)
@@ -104,6 +111,7 @@ long long ReadNumber(const char*& p)
 Conversion ReadConversion(const char*& p, va_list& args)
 {
     Conversion conv;
+    const char* pStart = p;
     for (; IsFlag(*p); ++p) {
         switch (*p) {
         case '-': conv.bLeft = true; break;
@@ -140,8 +148,14 @@ Conversion ReadConversion(const char*& p, va_list& args)
         } else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') {
             conv.size = Size::Int32;
             p += 3;
-        } else if (p[0] == 'I') {
+        } else if (p[0] == 'I' && IsIntegerType(p[1])) {
+            conv.size = Size::Pointer;   // alone, 'I' is pointer-sized before an integer type only
+            ++p;
+        } else if (p[0] == 'z' || p[0] == 't') {
             conv.size = Size::Pointer;
+            ++p;
+        } else if (p[0] == 'j') {
+            conv.size = Size::Int64;
             ++p;
         } else if (p[0] == 'l' && p[1] == 'l') {
             conv.size = Size::Int64;
@@ -158,6 +172,7 @@ Conversion ReadConversion(const char*& p, va_list& args)
             bMore = false;
         }
     }
+    conv.bBare = p == pStart;
     conv.chType = *p;
     if (*p != '\0')
         ++p;
@@ -228,8 +243,9 @@ void PutPadded(Output& out, const Conversion& conv, const char* p, size_t nLen)
         out.Repeat(' ', nPad);
 }
 
-// %s %S %hs %ls ...: the text cut to the precision, "(null)" for null.
-void PutText(Output& out, const Conversion& conv, va_list& args)
+// %s %S %hs %ls ...: the text cut to the precision, "(null)" for null. False
+// when a wide character has no byte: the runtime then fails the whole call.
+bool PutText(Output& out, const Conversion& conv, va_list& args)
 {
     static const char kNull[] = "(null)";
     size_t nMax = conv.nPrecision >= 0 ? static_cast<size_t>(conv.nPrecision) : SIZE_MAX;
@@ -241,26 +257,26 @@ void PutText(Output& out, const Conversion& conv, va_list& args)
         while (nLen < nMax && psz[nLen] != '\0')
             ++nLen;
         PutPadded(out, conv, psz, nLen);
-        return;
+        return true;
     }
     const wchar_t* pwsz = va_arg(args, const wchar_t*);
     if (pwsz == nullptr)
         pwsz = L"(null)";
-    // Characters up to the precision, converted until one has no byte.
+    // Characters up to the precision, each of which must have a byte.
     size_t nChars = 0;
-    while (nChars < nMax && pwsz[nChars] != L'\0')
-        ++nChars;
-    size_t nLen = 0;
-    while (nLen < nChars && NarrowChar(static_cast<wint_t>(pwsz[nLen])) >= 0)
-        ++nLen;
+    for (; nChars < nMax && pwsz[nChars] != L'\0'; ++nChars) {
+        if (NarrowChar(static_cast<wint_t>(pwsz[nChars])) < 0)
+            return false;
+    }
     size_t nPad = conv.nWidth > 0 && static_cast<size_t>(conv.nWidth) > nChars
                       ? static_cast<size_t>(conv.nWidth) - nChars : 0;
     if (!conv.bLeft)
         out.Repeat(conv.bZero ? '0' : ' ', nPad);
-    for (size_t i = 0; i < nLen; ++i)
+    for (size_t i = 0; i < nChars; ++i)
         out.Put(static_cast<char>(NarrowChar(static_cast<wint_t>(pwsz[i]))));
     if (conv.bLeft)
         out.Repeat(' ', nPad);
+    return true;
 }
 
 // %c %C %hc %lc: one byte; a wide character without a byte writes nothing.
@@ -366,8 +382,7 @@ bool PutConversion(Output& out, const Conversion& conv, va_list& args)
 {
     switch (conv.chType) {
     case 's': case 'S':
-        PutText(out, conv, args);
-        return true;
+        return PutText(out, conv, args);
     case 'c': case 'C':
         PutChar(out, conv, args);
         return true;
@@ -382,7 +397,11 @@ bool PutConversion(Output& out, const Conversion& conv, va_list& args)
         return true;
     case '\0':   // a lone '%' at the end writes nothing
         return true;
-    default:     // "%%" and characters that are no conversion stand for themselves
+    case '%':    // "%%" is one '%'; with flags, width or size between, nothing
+        if (conv.bBare)
+            out.Put('%');
+        return true;
+    default:     // characters that are no conversion stand for themselves
         out.Put(conv.chType);
         return true;
     }

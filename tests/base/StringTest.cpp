@@ -360,6 +360,17 @@ TEST(CVelStringFormat, ResultsBeyondTheEstimateGrowInsteadOfBeingCut)
                                                 AssertLine("FALSE") }));
 }
 
+TEST(CVelStringFormat, AFormatTheRuntimeRefusesLeavesTheStringEmpty)
+{
+    CVelString s("old text");
+    CVelString copy(s);
+    s.Format("%s%S", "x", L"\x4E2D");   // a wide character without a byte
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_STREQ(Chars(s), "");
+    EXPECT_STREQ(Chars(copy), "old text");
+    EXPECT_TRUE(Logged().empty());
+}
+
 TEST(CVelStringFormat, ResultsOf1024BytesOrMoreAreLogged)
 {
     CVelString s;
