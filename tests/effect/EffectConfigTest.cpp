@@ -3,6 +3,7 @@
 #include "tests/effect/EffectFixture.h"
 
 #include <cstdio>
+#include <ostream>
 
 using testsupport::LogMessages;
 using testsupport::WriteFile;
@@ -21,6 +22,12 @@ struct LoadCase {
     Lines       expectedCalls;
     Lines       expectedLog;
 };
+
+// Names a case in test output.
+void PrintTo(const LoadCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 // Writes the file unless the case marks it missing.
 void WriteUnlessMissing(const char* pszFile, const char* pszContent)
@@ -93,8 +100,8 @@ TEST_P(EffectLoadTest, SubstitutesAndLogsAsTheFilesSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EffectLoadTest, testing::ValuesIn(kLoadCases),
-                         [](const testing::TestParamInfo<LoadCase>& info) {
-                             return std::string(info.param.pszName);
+                         [](const testing::TestParamInfo<LoadCase>& param) {
+                             return std::string(param.param.pszName);
                          });
 
 TEST_F(EffectTest, TablesOneAndTwoHoldTheSameEntries)
