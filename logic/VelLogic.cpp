@@ -74,6 +74,7 @@ void DestroyVelLogic()
 
 CVelLogic::CVelLogic()
     : m_config(),
+      m_aniMgr(),
       m_nScreenMode(0),
       m_nMarkA(0),
       m_nMarkB(0),
@@ -108,12 +109,13 @@ int CVelLogic::Release()
 int CVelLogic::Load()
 {
     m_config.Load();
-    return 1;
+    return m_aniMgr.Load();
 }
 
 int CVelLogic::Clear()
 {
     m_config.Clear();
+    m_aniMgr.Clear();
     return 0;
 }
 
@@ -123,6 +125,7 @@ void CVelLogic::SetScreenMode(int nMode)
         return;
     m_nScreenMode = nMode;
     m_config.SetMode(nMode);
+    m_aniMgr.SetMode(nMode);
 }
 
 int CVelLogic::SetChangeValue(int nValue)
