@@ -10,7 +10,11 @@
 #include "VelDatFile.h"
 #include "VelString.h"
 
-// A typed destination of ReadFields / ParseText / ParseString.
+// A typed destination of ReadFields / ParseText / ParseString. Codes: 0 end of
+// the list; 1, 3 int (atoi); 2 64-bit int; 4, 5 16-bit int (low 16 bits of
+// atoi); 6, 7 int (atol); 8 float; 9 double; 10 char array, which must hold
+// 256 bytes (field texts are cut to 255); 11 std::string; 12 CVelString;
+// any other code uses the field up and stores nothing.
 struct CVelField {
     int   nType;
     void* pDest;
@@ -26,17 +30,23 @@ class CVelIni {
 public:
                     CVelIni();
     virtual         ~CVelIni();
+                    CVelIni(const CVelIni&) = delete;   // owns its buffers
+    CVelIni&        operator=(const CVelIni&) = delete;
 
+    // Loads the file whole: ".ini" and ".ani" plain, ".dat" unscrambled; with
+    // bTryAltForms also the name with ".ini" or ".dat" appended.
     bool            Open(const char* pszFile, bool bTryAltForms = false);
-    bool            IsEnd() const;
-    bool            NextSection();
-    int             GetLineCount() const;
-    bool            GetTitle(std::string& str) const;
+    bool            IsEnd() const;                     // the cursor reached the end
+    bool            NextSection();                     // collects the next section
+    int             GetLineCount() const;              // data lines of the section
+    bool            GetTitle(std::string& str) const;  // the section name, if not empty
     bool            GetTitle(CVelString& str) const;
+    // The value of the section's first "key=" line, at most nBufSize - 1 bytes.
     bool            GetValue(const std::string& strKey, char* pBuf, int nBufSize);
     bool            GetString(const CVelString& strKey, CVelString* pValue);
     bool            GetInt(const std::string& strKey, int* pValue);
-    bool            ReadLine(std::string& str);
+    bool            ReadLine(std::string& str);        // next data line, any section
+    // Splits the next data line (or the ParseText text) into typed fields.
     bool            ReadFields(CVelField f0, CVelField f1 = 0, CVelField f2 = 0,
                                CVelField f3 = 0, CVelField f4 = 0, CVelField f5 = 0,
                                CVelField f6 = 0, CVelField f7 = 0, CVelField f8 = 0,
@@ -50,11 +60,15 @@ public:
                                 CVelField f5 = 0, CVelField f6 = 0, CVelField f7 = 0,
                                 CVelField f8 = 0, CVelField f9 = 0);
 
-    const char*     GetFileName() const { return m_szFileName; }
+    const char*     GetFileName() const { return m_szFileName; } // name of the messages
 
 private:
+    bool            TryLoad(const char* pszFile, const char* pszExt, bool bScrambled);
     bool            LoadPlain(const char* pszFile);
     bool            LoadDat(const char* pszFile);
+    bool            AllocateText(int nSize);   // m_pBuf of nSize + 1 bytes and m_pLineBuf
+    void            AcceptText(int nSize);     // terminates m_pBuf and sets the cursors
+    void            FreeText();                // back to the state of a new reader
     const char*     ReadRawLine(int* pnLen);
     const char*     GetLine(int* pnLen, bool bRaw);
     bool            IsNoData() const;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFormat.h"
 #include "platform/PlatformTime.h"
 
 namespace {
@@ -46,7 +47,7 @@ void LogMsg(const char* pszFormat, ...)
     va_list args;
     va_start(args, pszFormat);
     // Longer messages are cut to the buffer: at most 1023 bytes are written.
-    std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+    platform::FormatV(szMessage, sizeof(szMessage), pszFormat, args);
     va_end(args);
     WriteLogLine(szMessage);
 }

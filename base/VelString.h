@@ -36,7 +36,7 @@ public:
     void                Format(const char* lpszFormat, ...);
     void                FormatArgs(const char* lpszFormat, va_list argList);
 
-    char*               GetWriteBuffer(int nMinBufLength);    // unshared, text preserved
+    char*               GetWriteBuffer(int nMinBufLength);    // unshared, text preserved; null without memory
     void                CommitBuffer(int nNewLength = -1);    // -1: measure to the first zero
 
     static bool         IsValidString(const char* lpsz, int nLength = -1);
@@ -59,6 +59,9 @@ private:
     void                MakeUnique();
     void                PrepareWrite(int nLen);
     void                AssignText(int nLen, const char* lpszSrcData);
+    // Formats into the room this string has; the result's length, or -1 when
+    // it does not fit.
+    int                 FormatIntoRoom(const char* lpszFormat, va_list argList);
 
     char*               m_pchData;
 };

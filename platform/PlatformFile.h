@@ -15,5 +15,8 @@ int         MakeDir(const char* pszPath);
 // The operating system's last-error code (GetLastError on Windows). After a
 // failed MakeDir, 183 (Windows) or 17 (errno EEXIST elsewhere) mean "exists".
 unsigned long LastError();
+// Renames a file, replacing a file that already has the new name (rename;
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows); false on failure.
+bool        RenameReplacing(const char* pszFrom, const char* pszTo);
 
 } // namespace platform

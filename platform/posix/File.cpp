@@ -43,6 +43,16 @@ int MakeDir(const char* pszPath)
     return -1;
 }
 
+bool RenameReplacing(const char* pszFrom, const char* pszTo)
+{
+    if (pszFrom == nullptr || pszTo == nullptr)
+        return false;
+    if (std::rename(pszFrom, pszTo) == 0)
+        return true;
+    t_lastError = static_cast<unsigned long>(errno);
+    return false;
+}
+
 unsigned long LastError()
 {
     return t_lastError;

@@ -28,6 +28,14 @@ int MakeDir(const char* pszPath)
     return _mkdir(pszPath);
 }
 
+bool RenameReplacing(const char* pszFrom, const char* pszTo)
+{
+    if (pszFrom == nullptr || pszTo == nullptr)
+        return false;
+    // rename() of the C runtime refuses an existing target on Windows.
+    return MoveFileExA(pszFrom, pszTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 unsigned long LastError()
 {
     return GetLastError();

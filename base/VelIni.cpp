@@ -1,0 +1,568 @@
+// The data file reader: loads one text data file whole and walks it by
+// section, key, line or typed field. Lines and fields are bytes of the
+// multibyte code page; nothing is decoded.
+#include "base/VelIni.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/PlatformFile.h"
+#include "platform/PlatformText.h"
+
+#define VEL_SOURCE_NAME "VelGameBase\\VelIni.cpp"
+#include "base/VelLog.h"
+
+namespace {
+
+const int kLineBufSize  = 1024;   // copy of the line last read, terminator included
+const int kValueBufSize = 1024;   // GetString / GetInt value, terminator included
+const int kFieldBufSize = 256;    // one field of ReadFields, terminator included
+const int kTextBufSize  = 1024;   // ParseString's copy of its text, terminator included
+const int kMaxFields    = 10;
+
+// One attempt of Open: the extension appended to the name ("" for none) and
+// whether the file is scrambled.
+struct LoadAttempt {
+    const char* pszExt;
+    bool        bScrambled;
+};
+
+// The attempts of Open for one kind of name, with the alternative forms off and on.
+struct LoadPlan {
+    const char* pszExt;              // the name's own extension; null for any other
+    LoadAttempt aOff[1];
+    int         nOff;
+    LoadAttempt aOn[3];
+    int         nOn;
+};
+
+const LoadPlan kPlans[] = {
+    { ".ini", { { "", false } }, 1, { { ".ini", false }, { "", false }, { ".dat", true } }, 3 },
+    { ".ani", { { "", false } }, 1, { { "", false }, { ".ini", false }, { ".dat", true } }, 3 },
+    { ".dat", { { "", true } },  1, { { ".ini", false }, { "", true }, { "", false } }, 2 },
+    { nullptr, { { "", false } }, 0, { { ".ini", false }, { ".dat", true }, { "", false } }, 2 },
+};
+
+// The plan for a name: by its last four bytes, when it is longer than four.
+const LoadPlan& PlanFor(const char* pszFile)
+{
+    const LoadPlan& other = kPlans[sizeof(kPlans) / sizeof(kPlans[0]) - 1];
+    size_t nLen = std::strlen(pszFile);
+    if (nLen <= 4)
+        return other;
+    for (const LoadPlan& plan : kPlans) {
+        if (plan.pszExt != nullptr && platform::StrICompare(pszFile + nLen - 4, plan.pszExt) == 0)
+            return plan;
+    }
+    return other;
+}
+
+// Whether the byte is a blank: space or tab.
+bool IsBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+// Whether the byte ends a line: LF, CR or a zero byte.
+bool IsLineEnd(char ch)
+{
+    return ch == '\n' || ch == '\r' || ch == '\0';
+}
+
+// Whether the byte is white space as the C locale's isspace has it.
+bool IsSpace(char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+// Whether a data line of measured length nLen opens a section: "[" ... "]".
+bool IsHeader(const char* pLine, int nLen)
+{
+    return nLen >= 2 && pLine[0] == '[' && pLine[nLen - 1] == ']';
+}
+
+// Whether a line starting at pLine is a comment: ";" or "//".
+bool IsComment(const char* pLine)
+{
+    return pLine[0] == ';' || (pLine[0] == '/' && pLine[1] == '/');
+}
+
+// The value part of a line, just after "key=", or null when the line does not
+// start with the key's bytes followed by "=". Stops at any zero byte, so it
+// never reads past the text's terminator.
+const char* MatchKey(const char* pLine, const std::string& strKey)
+{
+    size_t nKey = strKey.size();
+    for (size_t i = 0; i < nKey; ++i) {
+        if (pLine[i] == '\0' || pLine[i] != strKey[i])
+            return nullptr;
+    }
+    return pLine[nKey] == '=' ? pLine + nKey + 1 : nullptr;
+}
+
+// The double narrowed to a float, out-of-range values going to infinity.
+float NarrowToFloat(double d)
+{
+    if (d > FLT_MAX)
+        return HUGE_VALF;
+    if (d < -FLT_MAX)
+        return -HUGE_VALF;
+    return static_cast<float>(d);
+}
+
+// Stores one field text into its destination by type code.
+void StoreField(const CVelField& field, const char* pszText, size_t nLen)
+{
+    if (field.pDest == nullptr)
+        return;
+    switch (field.nType) {
+    case 1:
+    case 3:
+        *static_cast<int*>(field.pDest) = std::atoi(pszText);
+        break;
+    case 2:
+        *static_cast<std::int64_t*>(field.pDest) = std::strtoll(pszText, nullptr, 10);
+        break;
+    case 4:
+    case 5:
+        *static_cast<std::int16_t*>(field.pDest) =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(std::atoi(pszText) & 0xFFFF));
+        break;
+    case 6:
+    case 7:
+        *static_cast<std::int32_t*>(field.pDest) = static_cast<std::int32_t>(std::atol(pszText));
+        break;
+    case 8:
+        *static_cast<float*>(field.pDest) = NarrowToFloat(std::atof(pszText));
+        break;
+    case 9:
+        *static_cast<double*>(field.pDest) = std::atof(pszText);
+        break;
+    case 10:
+        std::memcpy(field.pDest, pszText, nLen + 1);
+        break;
+    case 11:
+        static_cast<std::string*>(field.pDest)->assign(pszText, nLen);
+        break;
+    case 12:
+        *static_cast<CVelString*>(field.pDest) = pszText;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+CVelIni::CVelIni()
+    : m_fp(nullptr), m_pBuf(nullptr), m_pCur(nullptr), m_pLastLine(nullptr),
+      m_pszText(nullptr), m_pLineBuf(nullptr), m_nSize(0), m_nMode(0)
+{
+    m_szFileName[0] = '\0';
+    m_szTitle[0]    = '\0';
+}
+
+CVelIni::~CVelIni()
+{
+    FreeText();
+    m_szFileName[0] = '\0';
+}
+
+bool CVelIni::Open(const char* pszFile, bool bTryAltForms)
+{
+    if (pszFile == nullptr || pszFile[0] == '\0')
+        return false;
+    // A second Open drops what the first one loaded.
+    FreeText();
+    m_szFileName[0] = '\0';
+
+    const LoadPlan& plan = PlanFor(pszFile);
+    const LoadAttempt* pAttempts = bTryAltForms ? plan.aOn : plan.aOff;
+    int nAttempts = bTryAltForms ? plan.nOn : plan.nOff;
+    for (int i = 0; i < nAttempts; ++i) {
+        if (TryLoad(pszFile, pAttempts[i].pszExt, pAttempts[i].bScrambled))
+            return true;
+    }
+    return false;
+}
+
+bool CVelIni::TryLoad(const char* pszFile, const char* pszExt, bool bScrambled)
+{
+    size_t nName = std::strlen(pszFile);
+    size_t nExt  = std::strlen(pszExt);
+    const size_t nRoom = sizeof(m_szFileName) - 1;
+
+    size_t nCopy = std::min(nName, nRoom);
+    std::memcpy(m_szFileName, pszFile, nCopy);
+    size_t nExtCopy = std::min(nExt, nRoom - nCopy);
+    std::memcpy(m_szFileName + nCopy, pszExt, nExtCopy);
+    m_szFileName[nCopy + nExtCopy] = '\0';
+
+    // A name cut to the buffer would be another file's name: no attempt.
+    if (nName + nExt > nRoom)
+        return false;
+    return bScrambled ? LoadDat(m_szFileName) : LoadPlain(m_szFileName);
+}
+
+bool CVelIni::LoadPlain(const char* pszFile)
+{
+    m_fp = platform::OpenFile(pszFile, "rb");
+    if (m_fp == nullptr)
+        return false;
+
+    long nSize = -1;
+    if (std::fseek(m_fp, 0, SEEK_END) == 0) {
+        nSize = std::ftell(m_fp);
+        if (std::fseek(m_fp, 0, SEEK_SET) != 0)
+            nSize = -1;
+    }
+
+    bool bLoaded = false;
+    if (nSize == 0) {
+        bLoaded = true;   // an empty file reads as empty
+    } else if (nSize > 0 && nSize < INT_MAX && AllocateText(static_cast<int>(nSize))) {
+        size_t nRead = std::fread(m_pBuf, 1, static_cast<size_t>(nSize), m_fp);
+        if (nRead == static_cast<size_t>(nSize)) {
+            AcceptText(static_cast<int>(nSize));
+            bLoaded = true;
+        }
+    }
+    std::fclose(m_fp);
+    m_fp = nullptr;
+    if (!bLoaded)
+        FreeText();
+    return bLoaded;
+}
+
+bool CVelIni::LoadDat(const char* pszFile)
+{
+    bool bLoaded = false;
+    if (m_datFile.Open(pszFile)) {
+        int nSize = m_datFile.GetSize();
+        if (nSize == 0) {
+            bLoaded = true;
+        } else if (nSize > 0 && nSize < INT_MAX && AllocateText(nSize)) {
+            if (m_datFile.Read(m_pBuf, nSize) == nSize) {
+                AcceptText(nSize);
+                bLoaded = true;
+            }
+        }
+    }
+    // Closed on every path: its copy of the content is not needed any more.
+    m_datFile.Close();
+    if (!bLoaded)
+        FreeText();
+    return bLoaded;
+}
+
+bool CVelIni::AllocateText(int nSize)
+{
+    m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1));
+    m_pLineBuf = static_cast<char*>(std::malloc(kLineBufSize));
+    if (m_pBuf == nullptr || m_pLineBuf == nullptr) {
+        FreeText();
+        return false;
+    }
+    m_pLineBuf[0] = '\0';
+    return true;
+}
+
+void CVelIni::AcceptText(int nSize)
+{
+    m_pBuf[nSize] = '\0';
+    m_nSize       = nSize;
+    m_pCur        = m_pBuf;
+    m_pLastLine   = m_pBuf + nSize;
+}
+
+void CVelIni::FreeText()
+{
+    if (m_fp != nullptr) {
+        std::fclose(m_fp);
+        m_fp = nullptr;
+    }
+    std::free(m_pBuf);
+    std::free(m_pLineBuf);
+    m_pBuf      = nullptr;
+    m_pLineBuf  = nullptr;
+    m_pCur      = nullptr;
+    m_pLastLine = nullptr;
+    m_nSize     = 0;
+    m_szTitle[0] = '\0';
+    m_vecLine.clear();
+    m_datFile.Close();
+}
+
+bool CVelIni::IsNoData() const
+{
+    return m_pCur == nullptr || m_pBuf == nullptr || m_nSize == 0;
+}
+
+bool CVelIni::IsEnd() const
+{
+    return (m_pCur - m_pBuf) >= m_nSize;
+}
+
+const char* CVelIni::ReadRawLine(int* pnLen)
+{
+    *pnLen = 0;
+    if (IsNoData())
+        return nullptr;
+    char* const pEnd = m_pBuf + m_nSize;
+    if (m_pCur >= pEnd)
+        return nullptr;
+
+    char* pLine = m_pCur;
+    char* p = pLine;
+    while (p < pEnd && IsBlank(*p))
+        ++p;
+    char* pFirst   = p;
+    char* pCounted = p;   // one past the last byte that is not a blank
+    int   nCopied  = 0;   // the copy is cut to the line buffer; the line is measured whole
+    while (p < pEnd && !IsLineEnd(*p)) {
+        if (nCopied < kLineBufSize - 1)
+            m_pLineBuf[nCopied++] = *p;
+        if (!IsBlank(*p))
+            pCounted = p + 1;
+        ++p;
+    }
+    m_pLineBuf[nCopied] = '\0';
+    *pnLen = static_cast<int>(pCounted - pFirst);
+
+    // A CR takes the byte after it as well, whatever it is (the LF of CR LF).
+    ptrdiff_t nEndBytes = (p < pEnd && *p == '\r') ? 2 : 1;
+    if (pEnd - p < nEndBytes) {
+        // The final line, without a complete line end.
+        m_pLastLine = pLine;
+        m_pCur = pEnd;
+        return *pnLen > 0 ? pFirst : nullptr;
+    }
+    m_pCur = p + nEndBytes;
+    return pFirst;
+}
+
+const char* CVelIni::GetLine(int* pnLen, bool bRaw)
+{
+    if (m_nMode == 2) {
+        size_t nLen = m_pszText != nullptr ? std::strlen(m_pszText) : 0;
+        *pnLen = static_cast<int>(std::min(nLen, static_cast<size_t>(INT_MAX)));
+        return m_pszText;
+    }
+    for (;;) {
+        int nLen = 0;
+        const char* pLine = ReadRawLine(&nLen);
+        if (pLine == nullptr)
+            return nullptr;
+        if (nLen > 0 && !IsComment(pLine)) {
+            *pnLen = nLen;
+            return bRaw ? pLine : m_pLineBuf;
+        }
+    }
+}
+
+bool CVelIni::NextSection()
+{
+    if (IsNoData())
+        return false;
+    m_vecLine.clear();
+
+    int nLen = 0;
+    const char* pHeader = nullptr;
+    do {
+        pHeader = GetLine(&nLen, true);
+        if (pHeader == nullptr)
+            return false;
+    } while (!IsHeader(pHeader, nLen));
+
+    size_t nSize = static_cast<size_t>(nLen);
+    ASSERT(sizeof(m_szTitle) > nSize - 2);
+    size_t nName = std::min(nSize - 2, sizeof(m_szTitle) - 1);
+    std::memcpy(m_szTitle, pHeader + 1, nName);
+    m_szTitle[nName] = '\0';
+
+    for (;;) {
+        const char* pLine = GetLine(&nLen, true);
+        if (pLine == nullptr)
+            break;
+        if (IsHeader(pLine, nLen)) {
+            // The next NextSection starts with this header.
+            m_pCur = m_pBuf + (pLine - m_pBuf);
+            break;
+        }
+        m_vecLine.push_back(pLine);
+    }
+    return true;
+}
+
+int CVelIni::GetLineCount() const
+{
+    return static_cast<int>(m_vecLine.size());
+}
+
+bool CVelIni::GetTitle(std::string& str) const
+{
+    if (m_szTitle[0] == '\0')
+        return false;
+    str = m_szTitle;
+    return true;
+}
+
+bool CVelIni::GetTitle(CVelString& str) const
+{
+    if (m_szTitle[0] == '\0')
+        return false;
+    str = m_szTitle;
+    return true;
+}
+
+bool CVelIni::GetValue(const std::string& strKey, char* pBuf, int nBufSize)
+{
+    if (IsNoData())
+        return false;
+    if (strKey.empty()) {
+        LogMsg("read %s key wrong!", m_szFileName);
+        return false;
+    }
+    if (pBuf == nullptr || nBufSize < 1 || nBufSize > kValueBufSize)
+        return false;
+
+    const char* p = nullptr;
+    for (const char* pLine : m_vecLine) {
+        p = MatchKey(pLine, strKey);
+        if (p != nullptr)
+            break;
+    }
+    if (p == nullptr)
+        return false;
+
+    if (p >= m_pLastLine) {
+        // The unterminated final line: the rest of the text as it is.
+        const char* pEnd = m_pBuf + m_nSize;
+        int nSize = static_cast<int>(std::min<ptrdiff_t>(pEnd - p, kValueBufSize - 1));
+        ASSERT(nBufSize > nSize);
+        nSize = std::min(nSize, nBufSize - 1);
+        std::memcpy(pBuf, p, static_cast<size_t>(nSize));
+        pBuf[nSize] = '\0';
+        return true;
+    }
+
+    while (*p == ' ')
+        ++p;
+    int n = 0;
+    while (n < nBufSize - 1 && !IsLineEnd(p[n])) {
+        pBuf[n] = p[n];
+        ++n;
+    }
+    pBuf[n] = '\0';
+    if (n == 0) {
+        LogMsg("%s file format wrong!", m_szFileName);
+        return false;
+    }
+    return true;
+}
+
+bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
+{
+    if (strKey.IsEmpty()) {
+        LogMsg("read %s key wrong!", m_szFileName);
+        return false;
+    }
+    if (pValue == nullptr)
+        return false;
+    char szValue[kValueBufSize];
+    if (!GetValue(std::string(strKey.GetBuffer()), szValue, sizeof(szValue)))
+        return false;
+    *pValue = szValue;
+    return true;
+}
+
+bool CVelIni::GetInt(const std::string& strKey, int* pValue)
+{
+    if (strKey.empty()) {
+        LogMsg("read %s key wrong!", m_szFileName);
+        return false;
+    }
+    if (pValue == nullptr)
+        return false;
+    char szValue[kValueBufSize];
+    if (!GetValue(strKey, szValue, sizeof(szValue)))
+        return false;
+    *pValue = std::atoi(szValue);
+    return true;
+}
+
+bool CVelIni::ReadLine(std::string& str)
+{
+    int nLen = 0;
+    const char* pszLine = GetLine(&nLen, false);
+    if (pszLine == nullptr)
+        return false;
+    str = pszLine;
+    return true;
+}
+
+bool CVelIni::ReadFields(CVelField f0, CVelField f1, CVelField f2, CVelField f3, CVelField f4,
+                         CVelField f5, CVelField f6, CVelField f7, CVelField f8, CVelField f9)
+{
+    int nLen = 0;
+    const char* p = GetLine(&nLen, false);
+    if (p == nullptr)
+        return false;
+
+    const CVelField aFields[kMaxFields] = { f0, f1, f2, f3, f4, f5, f6, f7, f8, f9 };
+    for (const CVelField& field : aFields) {
+        if (field.nType == 0)
+            break;
+        while (IsBlank(*p))
+            ++p;
+        if (IsLineEnd(*p))
+            break;
+
+        // The field runs to the next white-space or zero byte; its copy is cut.
+        char   szField[kFieldBufSize];
+        size_t nField = 0;
+        while (*p != '\0' && !IsSpace(*p)) {
+            if (nField < sizeof(szField) - 1)
+                szField[nField++] = *p;
+            ++p;
+        }
+        szField[nField] = '\0';
+        StoreField(field, szField, nField);
+
+        if (IsLineEnd(*p))
+            break;
+        ++p;   // the white-space byte that ended the field
+    }
+    return true;
+}
+
+bool CVelIni::ParseText(const char* pszText, CVelField f0, CVelField f1, CVelField f2,
+                        CVelField f3, CVelField f4, CVelField f5, CVelField f6, CVelField f7,
+                        CVelField f8, CVelField f9)
+{
+    if (pszText == nullptr)
+        return false;
+    m_pszText = pszText;
+    m_nMode   = 2;
+    bool bRead = ReadFields(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9);
+    m_nMode   = 0;
+    m_pszText = nullptr;
+    return bRead;
+}
+
+bool CVelIni::ParseString(const CVelString& strText, CVelField f0, CVelField f1, CVelField f2,
+                          CVelField f3, CVelField f4, CVelField f5, CVelField f6, CVelField f7,
+                          CVelField f8, CVelField f9)
+{
+    if (strText.IsEmpty())
+        return false;
+    char szText[kTextBufSize];
+    size_t nCopy = std::min(std::strlen(strText.GetBuffer()), sizeof(szText) - 1);
+    std::memcpy(szText, strText.GetBuffer(), nCopy);
+    szText[nCopy] = '\0';
+    return ParseText(szText, f0, f1, f2, f3, f4, f5, f6, f7, f8, f9);
+}

@@ -1,0 +1,30 @@
+// Formatted output in the Windows C runtime's format language, on every build.
+//
+// The language: flags "-+ #0", a width and a precision (digits or "*"), the
+// size prefixes "I64" and "ll" (64-bit), "I32", "I" (pointer-sized), "h"
+// (short integer; narrow text or character with s, S, c, C), "l" and "w"
+// (32-bit integer; wide text or character), "F", "N" and "L" (skipped), and
+// the conversions d i u o x X c C s S p n e E f g G a A and %%. %S and %C
+// take wide text (wchar_t) as %ls and %lc do; a pointer prints as upper-case
+// hexadecimal digits of the pointer's width with no prefix. A null text
+// prints "(null)". Windows uses the C runtime itself (msvcrt's _vsnprintf);
+// elsewhere the language is mapped onto the platform's formatting, giving the
+// same text for the integer, character, text and pointer conversions.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+
+namespace platform {
+
+// The C runtime's _vsnprintf, except that the buffer always ends with a
+// terminator: returns the result's length when the result and its terminator
+// fit into nSize bytes; otherwise -1, with the first nSize - 1 bytes of the
+// result and a terminator in pBuf (when nSize > 0). Never writes beyond
+// nSize bytes. args is consumed: va_copy it to format again.
+int         FormatV(char* pBuf, size_t nSize, const char* pszFormat, va_list args);
+// The length of the result (_vscprintf), terminator not counted; -1 when the
+// format cannot be formatted. args is consumed.
+int         FormatLength(const char* pszFormat, va_list args);
+
+} // namespace platform

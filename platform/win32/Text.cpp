@@ -1,0 +1,43 @@
+// Multibyte text on Windows: the C runtime's multibyte functions of the
+// current code page and the kernel's pointer tests, passed through.
+#include "platform/PlatformText.h"
+
+#include <cstring>
+#include <mbstring.h>
+#include <windows.h>
+
+namespace platform {
+
+int MbsCompare(const char* a, const char* b)
+{
+    return _mbscmp(reinterpret_cast<const unsigned char*>(a),
+                   reinterpret_cast<const unsigned char*>(b));
+}
+
+bool IsLeadByte(unsigned char ch)
+{
+    return _ismbblead(ch) != 0;
+}
+
+int TextLength(const char* psz)
+{
+    return psz == nullptr ? 0 : lstrlenA(psz);
+}
+
+bool IsReadableString(const char* psz, int nLength)
+{
+    UINT_PTR nMax = nLength < 0 ? static_cast<UINT_PTR>(-1) : static_cast<UINT_PTR>(nLength);
+    return psz != nullptr && !IsBadStringPtrA(psz, nMax);
+}
+
+bool IsReadableMemory(const void* p, size_t nBytes)
+{
+    return p != nullptr && !IsBadReadPtr(p, nBytes);
+}
+
+int StrICompare(const char* a, const char* b)
+{
+    return _stricmp(a, b);
+}
+
+} // namespace platform
