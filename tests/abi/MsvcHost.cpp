@@ -1,0 +1,496 @@
+// A host built as the game client is: compiled by clang in MSVC mode against
+// the public headers, linked by lld-link against the MSVC import library of
+// VelLogic.dll, without any C runtime. It calls every export and every slot
+// of every exported interface with MSVC's conventions and checks the
+// answers; it prints each mismatch and exits with the number of them.
+#include <vellogic/VelLogicAll.h>
+
+#include "VelLogic.names.h"     // every MSVC export name, from the build
+
+extern "C" {
+__declspec(dllimport) void* __stdcall LoadLibraryA(const char* pszName);
+__declspec(dllimport) void* __stdcall GetProcAddress(void* hModule, const char* pszName);
+__declspec(dllimport) void  __stdcall ExitProcess(unsigned int uCode);
+__declspec(dllimport) void* __stdcall GetStdHandle(unsigned long dwWhich);
+__declspec(dllimport) int   __stdcall WriteFile(void* hFile, const void* pData, unsigned long dwSize,
+                                                unsigned long* pdwWritten, void* pOverlapped);
+__declspec(dllimport) void* __stdcall CreateFileA(const char* pszName, unsigned long dwAccess,
+                                                  unsigned long dwShare, void* pSecurity,
+                                                  unsigned long dwDisposition, unsigned long dwFlags,
+                                                  void* hTemplate);
+__declspec(dllimport) int   __stdcall CloseHandle(void* hObject);
+__declspec(dllimport) int   __stdcall CreateDirectoryA(const char* pszName, void* pSecurity);
+__declspec(dllimport) int   __stdcall GetSystemMetrics(int nIndex);
+
+// What the compiler may call for copies and clears of records.
+void* memset(void* pDest, int nValue, unsigned int uSize)
+{
+    unsigned char* p = static_cast<unsigned char*>(pDest);
+    for (unsigned int i = 0; i < uSize; ++i)
+        p[i] = static_cast<unsigned char>(nValue);
+    return pDest;
+}
+void* memcpy(void* pDest, const void* pSrc, unsigned int uSize)
+{
+    unsigned char*       pTo   = static_cast<unsigned char*>(pDest);
+    const unsigned char* pFrom = static_cast<const unsigned char*>(pSrc);
+    for (unsigned int i = 0; i < uSize; ++i)
+        pTo[i] = pFrom[i];
+    return pDest;
+}
+int _purecall();
+}
+
+// The placement form of new, which the C runtime would otherwise supply.
+void* operator new(unsigned int, void* pWhere) noexcept
+{
+    return pWhere;
+}
+
+namespace {
+
+const unsigned long kStdOutput   = static_cast<unsigned long>(-11);
+const unsigned long kGenericWrite = 0x40000000;
+const unsigned long kCreateAlways = 2;
+void* const         kInvalidHandle = reinterpret_cast<void*>(-1);
+
+int g_nChecks   = 0;
+int g_nFailures = 0;
+
+// Returns the length of a zero-terminated text.
+unsigned int TextLength(const char* psz)
+{
+    unsigned int n = 0;
+    while (psz[n] != 0)
+        ++n;
+    return n;
+}
+
+// Returns whether two texts are equal (null equals only null).
+bool SameText(const char* pszA, const char* pszB)
+{
+    if (pszA == nullptr || pszB == nullptr)
+        return pszA == pszB;
+    unsigned int i = 0;
+    for (; pszA[i] != 0 && pszA[i] == pszB[i]; ++i) {
+    }
+    return pszA[i] == pszB[i];
+}
+
+// Writes a text to standard output.
+void Print(const char* psz)
+{
+    unsigned long dwWritten = 0;
+    WriteFile(GetStdHandle(kStdOutput), psz, TextLength(psz), &dwWritten, nullptr);
+}
+
+// Writes a signed number to standard output.
+void PrintNumber(long nValue)
+{
+    char sz[16];
+    int  i = 15;
+    sz[i] = 0;
+    unsigned long uValue = nValue < 0 ? 0ul - static_cast<unsigned long>(nValue)
+                                      : static_cast<unsigned long>(nValue);
+    do {
+        sz[--i] = static_cast<char>('0' + uValue % 10);
+        uValue /= 10;
+    } while (uValue != 0);
+    if (nValue < 0)
+        sz[--i] = '-';
+    Print(sz + i);
+}
+
+// Counts a check; prints it when it failed.
+void Check(bool bOk, const char* pszWhat, int nLine)
+{
+    ++g_nChecks;
+    if (bOk)
+        return;
+    ++g_nFailures;
+    Print("FAIL line ");
+    PrintNumber(nLine);
+    Print(": ");
+    Print(pszWhat);
+    Print("\n");
+}
+
+#define CHECK(cond) Check((cond), #cond, __LINE__)
+
+// Returns whether a size holds the two extents.
+bool IsSize(CMySize size, int nWidth, int nHeight)
+{
+    return size.iWidth == nWidth && size.iHeight == nHeight;
+}
+
+// Writes a file below the working directory; false when it cannot.
+bool WriteTextFile(const char* pszName, const char* pszText)
+{
+    void* hFile = CreateFileA(pszName, kGenericWrite, 0, nullptr, kCreateAlways, 0, nullptr);
+    if (hFile == kInvalidHandle)
+        return false;
+    unsigned long dwWritten = 0;
+    int bOk = WriteFile(hFile, pszText, TextLength(pszText), &dwWritten, nullptr);
+    CloseHandle(hFile);
+    return bOk != 0 && dwWritten == TextLength(pszText);
+}
+
+// Every export resolves by its MSVC name, to the entry the import library links.
+void CheckExportNames(void* hLib)
+{
+    for (const char* pszName : kMsvcExportNames) {
+        if (GetProcAddress(hLib, pszName) == nullptr) {
+            Check(false, "export missing", __LINE__);
+            Print("  missing: ");
+            Print(pszName);
+            Print("\n");
+        }
+    }
+    CHECK(GetProcAddress(hLib, "?QueryVelLogic@@YAPAVIVelLogic@@XZ") ==
+          reinterpret_cast<void*>(&QueryVelLogic));
+    CHECK(GetProcAddress(hLib, "MyCalcuTextExtent") == reinterpret_cast<void*>(&MyCalcuTextExtent));
+}
+
+// The hub's defaults and every setter and getter of IVelLogic.
+void CheckHub()
+{
+    IVelLogic* pLogic = QueryVelLogic();
+    CHECK(pLogic != nullptr);
+    if (pLogic == nullptr)
+        return;
+    CHECK(QueryVelLogic() == pLogic);
+    CHECK(pLogic->GetScreenMode() == 0);
+    CHECK(pLogic->GetFontSize() == 14);
+    CHECK(SameText(pLogic->GetFontName(), ""));
+    CHECK(pLogic->GetTextOption() == 0);
+    CHECK(SameText(pLogic->GetTag(), "Default"));
+    CHECK(pLogic->GetTagValue() == 2);
+    int bStyle = 7;
+    unsigned long dwStyle = 0;
+    pLogic->GetTextStyle(&bStyle, &dwStyle);
+    CHECK(bStyle == 0 && dwStyle == 0xFF000000ul);
+
+    CHECK(pLogic->SetChangeValue(9) == 9);
+    CHECK(pLogic->SetTextOption(3) == 3);
+    CHECK(pLogic->GetTextOption() == 3);
+    CHECK(pLogic->SetFontSize(12) == 12);
+    CHECK(pLogic->GetFontSize() == 12);
+    pLogic->SetFontName("Courier");
+    pLogic->SetFontName("");
+    CHECK(SameText(pLogic->GetFontName(), "Courier"));
+    CHECK(pLogic->SetLogAdded(0) == 0);
+    pLogic->SetTextStyle(5, 0x80FFFFFFul);
+    pLogic->SetTextStyle(0, 0x12345678ul);
+    pLogic->GetTextStyle(&bStyle, &dwStyle);
+    CHECK(bStyle == 0 && dwStyle == 0x80FFFFFFul);
+    pLogic->SetTextStyle(1, 0x80FFFFFFul);
+    pLogic->GetTextStyle(&bStyle, &dwStyle);
+    CHECK(bStyle == 1 && dwStyle == 0x80FFFFFFul);
+    pLogic->SetTag("Mark");
+    pLogic->SetTag(nullptr);
+    CHECK(SameText(pLogic->GetTag(), "Mark"));
+    CHECK(pLogic->SetTagValue(-1) == -1);
+    CHECK(pLogic->SetTagValue(0) == 0);
+    CHECK(pLogic->GetTagValue() == 0);
+    pLogic->SetMark(1, 2, 3);
+    int nA = 0;
+    int nB = 0;
+    CHECK(pLogic->GetMark(&nA, &nB) == 3 && nA == 1 && nB == 2);
+    pLogic->ClearMark();
+    CHECK(pLogic->GetMark(&nA, &nB) == 0 && nA == 1 && nB == 2);
+    pLogic->SetMark(4, 5, 6);
+    pLogic->ResetMark();
+    CHECK(pLogic->GetMark(&nA, &nB) == 0 && nA == 4 && nB == 5);
+
+    // Conversion is active in mode 2 only; the bool argument takes one stack word.
+    CMyPos pos = {100, 200};
+    pLogic->ScalePoint(&pos, false);
+    CHECK(pos.x == 100 && pos.y == 200);
+    pLogic->SetScreenMode(3);
+    CHECK(pLogic->GetScreenMode() == 0);
+    pLogic->SetScreenMode(2);
+    CHECK(pLogic->GetScreenMode() == 2);
+    pLogic->ScalePoint(&pos, false);
+    CHECK(pos.x == 125 && pos.y == 250);
+    CMyPos posNegative = {-3, 7};
+    pLogic->ScalePoint(&posNegative, false);
+    CHECK(posNegative.x == -3 && posNegative.y == 8);
+    pLogic->ScalePoint(&pos, true);
+    CHECK(pos.x == 100 && pos.y == 200);
+    RECT rect = {100, 100, 300, 150};
+    pLogic->ScaleRect(&rect, false);
+    CHECK(rect.left == 125 && rect.top == 125 && rect.right == 325 && rect.bottom == 175);
+    RECT rectShrink = {1024, 768, 1100, 800};
+    pLogic->ScaleRect(&rectShrink, true);
+    CHECK(rectShrink.left == 819 && rectShrink.top == 614 && rectShrink.right == 895 &&
+          rectShrink.bottom == 646);
+    pLogic->ScaleRect(nullptr, true);
+    pLogic->SetScreenMode(0);
+
+    // Registry and directories: made and read back through the hub.
+    CHECK(pLogic->MakeDirectory("abi-dir/inner"));
+    const unsigned char abValue[4] = {1, 2, 3, 4};
+    unsigned char abRead[4] = {0, 0, 0, 0};
+    CHECK(pLogic->WriteRegValue("Software\\VelLogicAbiTest", "Value", abValue, 4, 3) == 1);
+    CHECK(pLogic->ReadRegValue("Software\\VelLogicAbiTest", "Value", abRead, 4) == 1);
+    CHECK(abRead[0] == 1 && abRead[3] == 4);
+
+    CHECK(pLogic->Load() == 1);
+    pLogic->Clear();
+    CHECK(pLogic->Load() == 1);
+}
+
+// An effect add is substituted by the current table and reaches the host;
+// every slot of IMy3DEffect is called; without a store names pass through.
+void CheckEffect()
+{
+    IMy3DEffect* pEffect = My3DEffectCreate();
+    CHECK(pEffect != nullptr);
+    if (pEffect == nullptr)
+        return;
+    int nIndex = pEffect->AddEffect("AbiSpark", 5);
+    CHECK(nIndex >= 0);
+    CHECK(pEffect->FindEffectIndex("AbiFlame") == nIndex);     // the host holds the substitute
+    CHECK(pEffect->FindEffectIndex("AbiSpark") == -1);
+    int nIndexEx = pEffect->AddEffectEx("AbiSpark", 6);
+    CHECK(nIndexEx >= 0 && nIndexEx != nIndex);
+    pEffect->SetEffectOffset(1, 2, 3, nIndex);
+
+    // Every other slot with its own argument count: each returns to us with the
+    // stack as it was, or the checks after it fail.
+    pEffect->Op1();
+    pEffect->Op2();
+    pEffect->Op3(1, 2, 3);
+    pEffect->Op5(1);
+    pEffect->Op6("AbiSpark");
+    pEffect->Op7(1);
+    pEffect->Op8(1);
+    pEffect->Op9(1, 2);
+    pEffect->Op10(1, 2);
+    pEffect->Op11(1, 2, 3, 4, 5);
+    pEffect->Op12(1, 2, 3, 4, 5);
+    pEffect->Op13(1, 2, 3, 4, 5);
+    pEffect->Op14(1, 2);
+    pEffect->Op15(1, 2);
+    pEffect->Op16();
+    pEffect->Op18(1);
+    pEffect->Op19(1);
+    pEffect->Op20(1);
+    pEffect->Op21(1, 2, 3);
+    pEffect->Op22(1, 2, 3, 4);
+    pEffect->Op23(1);
+    pEffect->Op24("AbiSpark");
+    pEffect->Op26(1);
+    pEffect->Op27(1);
+    My3DEffectRecord rec = {7, 8, 9};
+    pEffect->Op28(rec, 1);
+    pEffect->Op29(rec, 1);
+    pEffect->Op30(1, 2, 3);
+    pEffect->Op31();
+    pEffect->Op32(1, 2);
+    pEffect->Op34(1, 2);
+    CHECK(pEffect->FindEffectIndex("AbiFlame") == nIndex);
+    CHECK(pEffect->Release() == 0);
+
+    DestroyVelLogic();                                            // no store from here on
+    IMy3DEffect* pPlain = My3DEffectCreate();
+    CHECK(pPlain != nullptr);
+    if (pPlain == nullptr)
+        return;
+    int nPlain = pPlain->AddEffect("AbiSpark", 5);
+    CHECK(nPlain >= 0 && pPlain->FindEffectIndex("AbiSpark") == nPlain);
+    CHECK(pPlain->FindEffectIndex("AbiFlame") == -1);
+    CHECK(pPlain->Release() == 0);
+}
+
+// A handle as the host makes, copies, measures, draws and deletes it.
+void CheckAniHandle()
+{
+    CMyAni ani;
+    CHECK(ani.IsValid() == 0);
+    CHECK(ani.GetFrameAmount() == 0);
+    CHECK(ani.GetSize() == 1ul);
+    CHECK(IsSize(ani.GetSize(5u), 0, 0));
+    CHECK(ani.GetFrame(0) == nullptr);
+    CHECK(ani.Show(0, 1, 2, 3, 4) == 0);
+    CHECK(ani.ShowEx(0, 1, 2, nullptr, 3, 4, 5, 6) == 0);
+    CHECK(ani.ShowEx(0, 1, 2, 3, 4, 5) == 0);
+    CHECK(ani.ShowExRotate(0, 1, 2, nullptr, 3, 4, 5, 6, 7) == 0);
+    CMySize sizeReal = {40, 30};
+    ani.SetRealSize(sizeReal);
+    CHECK(IsSize(ani.GetSize(0u), 40, 30));                     // hidden return pointer
+    CMySize sizeOut = {0, 0};
+    CHECK(ani.GetRealSize(sizeOut) == 1 && IsSize(sizeOut, 40, 30));
+    CMyPos posOffset = {3, -2};
+    ani.SetOffset(posOffset);
+    CHECK(ani.GetOffset().x == 3 && ani.GetOffset().y == -2);
+
+    CMyAni copy(ani);                                             // MSVC copy constructor
+    CHECK(IsSize(copy.GetSize(1u), 40, 30) && copy.GetOffset().x == 3);
+    CMyAni assigned;
+    CHECK(&(assigned = copy) == &assigned);
+    CHECK(IsSize(assigned.GetSize(2u), 40, 30));
+
+    // Deleting through the table: MSVC's deleting destructor with its flags.
+    // Flag 0 destroys only (the storage is ours); flag 1 also frees storage
+    // from the C runtime the library itself uses.
+    alignas(CMyAni) unsigned char abStorage[sizeof(CMyAni)];
+    CMyAni* pPlaced = new (abStorage) CMyAni(ani);
+    using Deleter = void*(__thiscall*)(CMyAni*, unsigned int);
+    Deleter pfnDelete = **reinterpret_cast<Deleter**>(pPlaced);
+    CHECK(pfnDelete(pPlaced, 0) == pPlaced);
+    void* hCrt = LoadLibraryA("msvcrt.dll");
+    using Alloc = void*(__cdecl*)(unsigned int);
+    Alloc pfnMalloc = reinterpret_cast<Alloc>(GetProcAddress(hCrt, "malloc"));
+    CHECK(pfnMalloc != nullptr);
+    if (pfnMalloc != nullptr) {
+        CMyAni* pHeap = new (pfnMalloc(sizeof(CMyAni))) CMyAni();
+        delete pHeap;                                             // through the table, flag 1
+        CHECK(true);
+    }
+}
+
+// The manager hands out handles by value through its slots.
+void CheckAniMgr()
+{
+    IMyAniMgr* pMgr = QueryMyAniMgr();
+    CHECK(pMgr != nullptr);
+    if (pMgr == nullptr)
+        return;
+    CMyAni ani = pMgr->GetAni("ani/Abi.ani", "Walk", 7);
+    CHECK(ani.IsValid() == 1);
+    CHECK(ani.GetFrameAmount() == 2);
+    CHECK(IsSize(ani.GetSize(1u), 64, 80));                     // the host's frame size
+    CHECK(ani.GetSize() == 2ul * 64ul * 80ul);
+    CHECK(ani.Show(1, 10, 20, 0, 0) == 1);
+    CHECK(ani.ShowEx(1, 10, 20, 64, 80, 0) == 1);
+    RECT rect = {0, 0, 8, 8};
+    CHECK(ani.ShowEx(5, 10, 20, &rect, 1, 2, 3, 4) == 0);
+    CHECK(ani.GetFrame(1) != nullptr && ani.GetFrame(9) == nullptr);
+    CHECK(ani.ShowExRotate(0, 1, 2, &rect, 3, 4, 5, 6, 90) == 1);
+    CMyAni missing = pMgr->GetAni("ani/Abi.ani", "Run", 7);
+    CHECK(missing.IsValid() == 0);
+    CMyAni face = pMgr->GetPlayerFace(0, 1);
+    CHECK(face.IsValid() == 0);
+    CMyAni pet = pMgr->GetPetFace(0, 1);
+    CHECK(pet.IsValid() == 0);
+    CMyAni npc = pMgr->GetNpcFace(0, 1);
+    CHECK(npc.IsValid() == 0);
+    CHECK(pMgr->Reload() == 0);                                   // there is no selection file
+}
+
+// The text functions by their plain names, with the hub's defaults.
+void CheckText()
+{
+    CMyPos posStyle = {0, 0};
+    CMySize sizeText = MyCalcuTextExtent("abcd", "Courier", 10);
+    CMySize sizeHalf = MyCalcuTextExtent("ab", "Courier", 10);
+    CHECK(sizeText.iWidth > 0 && sizeText.iWidth == 2 * sizeHalf.iWidth);
+    CHECK(sizeText.iHeight > 0 && sizeText.iHeight == sizeHalf.iHeight);
+    CMySize sizeShown = MyShowStringEx(1, 2, 0x00FFFFFFul, "abcd", "Courier", 10, 0,
+                                       RENDER_TEXT_PLAIN, 0, posStyle);
+    CHECK(IsSize(sizeShown, sizeText.iWidth, sizeText.iHeight));
+    MyShowTString(1, 2, 0x00FFFFFFul, "abcd", "Courier", 10, 0, RENDER_TEXT_PLAIN, 0, posStyle);
+    CMySize sizeGui = MyShowGUIStringEx(1, 2, 0xFF000000ul, "abcd", "Courier", 10, 0,
+                                        RENDER_TEXT_STYLED, 0, posStyle);
+    CHECK(IsSize(sizeGui, sizeText.iWidth, sizeText.iHeight));
+    CHECK(posStyle.x == 1 && posStyle.y == 1);                  // the hub's style is on
+    CMyPos posEmotion = {0, 0};
+    CMySize sizeEmotion = MyShowEmotionStringEx(1, 2, 0xFF000000ul, "abcd", nullptr, "Courier", 10,
+                                                0, 0, 0, 0, RENDER_TEXT_STYLED, 0, posEmotion);
+    CHECK(sizeEmotion.iWidth > 0 && posEmotion.x == 1 && posEmotion.y == 1);
+}
+
+// The desktop size with the three switches.
+void CheckDesktop()
+{
+    long nPrimaryWidth = GetVirtualDesktopSize(1, 1, 0);
+    long nPrimaryHeight = GetVirtualDesktopSize(0, 1, 0);
+    CHECK(nPrimaryWidth == GetSystemMetrics(0) && nPrimaryHeight == GetSystemMetrics(1));
+    CHECK(GetVirtualDesktopSize(1, 0, 0) >= nPrimaryWidth);
+    CHECK(GetVirtualDesktopSize(0, 0, 1) > 0);
+}
+
+// A receiver as the host implements it.
+class Receiver : public IMyMsgReceiver {
+public:
+    void OnMessage(unsigned int nMsgId, int nParam) override
+    {
+        ++m_nCalls;
+        m_nLastId = nMsgId;
+        m_nLastParam = nParam;
+    }
+
+    int          m_nCalls     = 0;
+    unsigned int m_nLastId    = 0;
+    int          m_nLastParam = 0;
+};
+
+// The registry with variadic id lists (caller-cleaned, as MSVC calls them).
+void CheckMessages()
+{
+    IMyMsgHandler* pHandler = QueryMyMsgHandler();
+    CHECK(pHandler != nullptr);
+    if (pHandler == nullptr)
+        return;
+    CHECK(QueryMyMsgHandler() == pHandler);
+    Receiver first;
+    Receiver second;
+    pHandler->Reserved();
+    pHandler->Register(&first, 5u, 7u, 9u, 0u);
+    pHandler->Register(&second, 7u, 11u, 0u);
+    CHECK(pHandler->Dispatch(7, 42) == 1);
+    CHECK(first.m_nCalls == 1 && first.m_nLastId == 7 && first.m_nLastParam == 42);
+    CHECK(pHandler->Dispatch(11, -1) == 1 && second.m_nLastParam == -1);
+    CHECK(pHandler->Dispatch(6, 0) == 0);
+    pHandler->Unregister(&second, 5u, 9u, 0u);
+    CHECK(pHandler->Dispatch(5, 0) == 0 && pHandler->Dispatch(9, 0) == 0);
+    CHECK(pHandler->Dispatch(7, 1) == 1 && first.m_nCalls == 2);
+    DestroyMyMsgHandler();
+    DestroyMyMsgHandler();
+    IMyMsgHandler* pFresh = QueryMyMsgHandler();
+    CHECK(pFresh != nullptr && pFresh->Dispatch(7, 1) == 0);
+    DestroyMyMsgHandler();
+}
+
+// The files the library reads: one substituted effect and nothing else.
+bool WriteClientFiles()
+{
+    CreateDirectoryA("ini", nullptr);
+    CreateDirectoryA("ani", nullptr);
+    return WriteTextFile("ini/My3DEffect1024.ini",
+                         "[AbiSpark]\r\nTitle=AbiFlame\r\nOffsetX=1\r\nOffsetY=2\r\nOffsetZ=3\r\n") &&
+           WriteTextFile("ini/My3DEffect800.ini", "[AbiSpark]\r\nTitle=AbiFlame\r\n") &&
+           WriteTextFile("ani/Abi.ani", "Walk 2 64 80\r\n");
+}
+
+} // namespace
+
+int _purecall()
+{
+    Check(false, "pure virtual call", __LINE__);
+    ExitProcess(100);
+    return 0;
+}
+
+extern "C" void __stdcall HostMain()
+{
+    void* hLib = LoadLibraryA("VelLogic.dll");
+    CHECK(hLib != nullptr);
+    CHECK(WriteClientFiles());
+    CheckExportNames(hLib);
+    CheckAniHandle();
+    CheckHub();
+    CheckAniMgr();
+    CheckText();
+    CheckDesktop();
+    CheckMessages();
+    CheckEffect();
+    DestroyVelLogic();
+    DestroyVelLogic();
+    PrintNumber(g_nChecks);
+    Print(" checks, ");
+    PrintNumber(g_nFailures);
+    Print(" failed\n");
+    ExitProcess(g_nFailures == 0 ? 0u : 1u);
+}
