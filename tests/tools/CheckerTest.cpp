@@ -265,6 +265,11 @@ TEST(CheckerResolve, ShowsTheSubstituteOfTheMode)
     run = RunChecker({".", "--mode", "0", "--effect", "ThunderHit"});
     EXPECT_EQ(run.strOut,
               "mode 0: effect ThunderHit -> ThunderHit (no Title: the name stays), offset (0, 0, 0)\n");
+    // A name typed as UTF-8 finds its GBK section.
+    run = RunChecker({".", "--mode", "2", "--effect", "\xE5\x8D\x87\xE7\xBA\xA7\xE5\x85\x89\xE7\x8E\xAF"});
+    EXPECT_EQ(run.strOut, "mode 2: effect \xE5\x8D\x87\xE7\xBA\xA7\xE5\x85\x89\xE7\x8E\xAF -> "
+                          "\xE5\x8D\x87\xE7\xBA\xA7\xE5\x85\x89\xE7\x8E\xAF_\xE5\xB0\x8F, "
+                          "offset (0, -10, 0)\n");
     run = RunChecker({".", "--mode", "2", "--effect", "Nothing"});
     EXPECT_EQ(run.strOut, "mode 2: effect Nothing: no entry; the 3D library adds it under its own "
                           "name, without offsets\n");

@@ -20,6 +20,7 @@
 #include "tools/checker/CheckerApp.h"
 #include "tools/checker/Checks.h"
 #include "tools/checker/ClientState.h"
+#include "tools/common/GbkText.h"
 
 namespace fs = std::filesystem;
 
@@ -140,11 +141,12 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return kExitClean;
     }
     if (pEffect->count() > 0) {
-        out << checker::ResolveEffect(nMode, strEffect);
+        out << checker::ResolveEffect(nMode, toolsupport::Utf8ToGbk(strEffect));
         return kExitClean;
     }
     if (pAni->count() > 0) {
-        out << checker::ResolveAni(nMode, vecAni[0], vecAni[1]);
+        out << checker::ResolveAni(nMode, toolsupport::Utf8ToGbk(vecAni[0]),
+                                   toolsupport::Utf8ToGbk(vecAni[1]));
         return kExitClean;
     }
     return Report(strFolder, out);

@@ -32,6 +32,13 @@ bool ReadBytes(const char* pszFile, std::string& strBytes)
     return true;
 }
 
+// The number of elements of a container, for messages.
+template <typename T>
+int Size(const T& container)
+{
+    return static_cast<int>(container.size());
+}
+
 // One data line of a section seen as a key line.
 struct KeyLine {
     bool        bHasEquals = false;
@@ -142,8 +149,8 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
                          "%s has an empty value: the reader logs \"file format wrong\" and the "
                          "value stays unset", Show(strExact).c_str());
         if (static_cast<int>(key.strValue.size()) > kMaxValueBytes)
-            findings.Add(pszFile, n, "value of %s is %zu bytes; the reader returns %d",
-                         Show(strExact).c_str(), key.strValue.size(), kMaxValueBytes);
+            findings.Add(pszFile, n, "value of %s is %d bytes; the reader returns %d",
+                         Show(strExact).c_str(), Size(key.strValue), kMaxValueBytes);
         if (pLine->bUnterminated && pLine->strText.find("= ") != std::string::npos)
             findings.Add(pszFile, n,
                          "the file's last line has no line end: the spaces after \"=\" stay in "
@@ -196,12 +203,12 @@ void CheckLineEnds(const char* pszFile, const std::vector<SourceLine>& vecLines,
             findings.Add(pszFile, line.nLine, "a zero byte ends this line; the reader starts a "
                                               "new line after it");
         if (static_cast<int>(line.strText.size()) > kMaxLineBytes)
-            findings.Add(pszFile, line.nLine, "line is %zu bytes; the reader holds at most %d",
-                         line.strText.size(), kMaxLineBytes);
+            findings.Add(pszFile, line.nLine, "line is %d bytes; the reader holds at most %d",
+                         Size(line.strText), kMaxLineBytes);
         if (line.kind == LineKind::Header && static_cast<int>(line.strName.size()) > kMaxTitleBytes)
             findings.Add(pszFile, line.nLine,
-                         "section name is %zu bytes; the reader keeps at most %d and logs an "
-                         "assertion", line.strName.size(), kMaxTitleBytes);
+                         "section name is %d bytes; the reader keeps at most %d and logs an "
+                         "assertion", Size(line.strName), kMaxTitleBytes);
     }
     if (nCrAlone > 0)
         findings.Add(pszFile, nFirst,
@@ -270,8 +277,8 @@ void ReportLost(const char* pszFile, const SourceLayout& layout, size_t nStop,
 {
     const SourceSection& stop = layout.vecSections[nStop];
     const size_t nLost = layout.vecSections.size() - nStop - 1;
-    findings.Add(pszFile, stop.pHeader->nLine, "%s: the read stops here, and the %zu section%s "
-                 "after it %s never read", pszWhy, nLost, nLost == 1 ? "" : "s",
+    findings.Add(pszFile, stop.pHeader->nLine, "%s: the read stops here, and the %d section%s "
+                 "after it %s never read", pszWhy, static_cast<int>(nLost), nLost == 1 ? "" : "s",
                  nLost == 1 ? "is" : "are");
 }
 
@@ -454,19 +461,19 @@ void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceL
     const std::vector<std::string> vecFields = SplitFields(strValue);
     if (vecFields.size() < 5)
         findings.Add(pszFile, line.nLine,
-                     "%s has %zu field%s, but 5 are read (title width height x y): the missing "
-                     "ones stay 0", strKey.c_str(), vecFields.size(),
+                     "%s has %d field%s, but 5 are read (title width height x y): the missing "
+                     "ones stay 0", strKey.c_str(), Size(vecFields),
                      vecFields.size() == 1 ? "" : "s");
     if (vecFields.size() > 5)
         findings.Add(pszFile, line.nLine,
-                     "%s has %zu fields; only 5 are read (title width height x y) and a title "
-                     "cannot hold a space", strKey.c_str(), vecFields.size());
+                     "%s has %d fields; only 5 are read (title width height x y) and a title "
+                     "cannot hold a space", strKey.c_str(), Size(vecFields));
     static const char* const s_apszNames[] = {"title", "width", "height", "offset x",
                                               "offset y"};
     for (size_t i = 0; i < vecFields.size() && i < 5; ++i) {
         if (static_cast<int>(vecFields[i].size()) > kMaxFieldBytes)
-            findings.Add(pszFile, line.nLine, "%s %s is %zu bytes; a field holds at most %d",
-                         strKey.c_str(), s_apszNames[i], vecFields[i].size(), kMaxFieldBytes);
+            findings.Add(pszFile, line.nLine, "%s %s is %d bytes; a field holds at most %d",
+                         strKey.c_str(), s_apszNames[i], Size(vecFields[i]), kMaxFieldBytes);
         if (i > 0) {
             const std::string strWhat = strKey + " " + s_apszNames[i];
             CheckNumber(pszFile, line.nLine, strWhat.c_str(), vecFields[i], findings);

@@ -13,4 +13,9 @@ std::string GbkToUtf8(const std::string& strGbk);
 // One GBK double-byte character (lead, trail) as UTF-8; empty when it does not convert.
 std::string GbkPairToUtf8(unsigned char chLead, unsigned char chTrail);
 
+// A name typed as UTF-8 (a command-line argument) in GBK bytes, so it can be
+// looked up in the client's files; the text unchanged when it is plain ASCII,
+// no valid UTF-8, or holds a character GBK lacks.
+std::string Utf8ToGbk(const std::string& strUtf8);
+
 } // namespace toolsupport

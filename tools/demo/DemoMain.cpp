@@ -69,6 +69,7 @@ struct Exports {
     AniGetOffsetFn          pAniGetOffset = nullptr;
     AniShowFn               pAniShow = nullptr;
     AniDestroyFn            pAniDestroy = nullptr;
+    bool                    bMsvcManager = false;   // found under MSVC's name: MSVC's table
 };
 
 // A function pointer of any type from an address the loader found.
@@ -119,6 +120,7 @@ bool FindExports(const demo::LibraryLoader& lib, Exports& e)
     Take(e.pAniGetOffset, at(Export::AniGetOffset));
     Take(e.pAniShow, at(Export::AniShow));
     Take(e.pAniDestroy, at(Export::AniDestroy));
+    e.bMsvcManager = vecNames[static_cast<size_t>(Export::QueryMyAniMgr)][0] == '?';
     return true;
 }
 
@@ -335,15 +337,14 @@ private:
         for (const FaceCall& face : faces) {
             CMyPos pos = Layout(mode, face.pos);
             pLogic->ScalePoint(&pos, false);
+            // The handle lives in storage of the demo's own and goes back
+            // through the library's exported destructor.
             alignas(CMyAni) unsigned char storage[sizeof(CMyAni)];
-            CMyAni* pAni = nullptr;
             const std::string strKind = face.pszKind;
-            if (strKind == "player")
-                pAni = new (storage) CMyAni(pMgr->GetPlayerFace(face.nFace, 0));
-            else if (strKind == "pet")
-                pAni = new (storage) CMyAni(pMgr->GetPetFace(face.nFace, 0));
-            else
-                pAni = new (storage) CMyAni(pMgr->GetNpcFace(face.nFace, 0));
+            const demo::FaceSlot slot = strKind == "player" ? demo::FaceSlot::Player
+                                        : strKind == "pet"  ? demo::FaceSlot::Pet
+                                                            : demo::FaceSlot::Npc;
+            CMyAni* pAni = demo::MakeFace(pMgr, slot, storage, face.nFace, 0, m_e.bMsvcManager);
             DrawFace(*pAni, strKind + " face " + std::to_string(face.nFace), pos, scene);
             m_e.pAniDestroy(pAni);
         }

@@ -29,4 +29,23 @@ std::string GbkToUtf8(const std::string& strGbk)
     return WalkGbk(strGbk);
 }
 
+std::string Utf8ToGbk(const std::string& strUtf8)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return strUtf8;
+    std::string strIn = strUtf8;
+    std::string strOut(strUtf8.size() * 2 + 4, '\0');
+    char* pIn = strIn.data();
+    char* pOut = strOut.data();
+    size_t nIn = strIn.size();
+    size_t nOut = strOut.size();
+    const size_t nResult = iconv(cd, &pIn, &nIn, &pOut, &nOut);
+    iconv_close(cd);
+    if (nResult == static_cast<size_t>(-1) || nIn != 0)
+        return strUtf8;
+    strOut.resize(strOut.size() - nOut);
+    return strOut;
+}
+
 } // namespace toolsupport
