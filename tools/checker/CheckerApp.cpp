@@ -98,6 +98,8 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
 {
     CLI::App app{"Checks a client folder's data files (ini/My3DEffect1024.ini, "
                  "ini/My3DEffect800.ini, ini/EffectChange.ini, ini/AniSelection.ini)"};
+    // Paths like /work/client are folders, not Windows-style options.
+    app.allow_windows_style_options(false);
     std::string strFolder = ".";
     bool bJson = false;
     int nMode = 0;

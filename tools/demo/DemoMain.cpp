@@ -497,6 +497,8 @@ fs::path ProgramFolder(const char* pszArgv0)
 int main(int argc, char** argv)
 {
     CLI::App app{"Plays the game client on a client folder and draws what it was asked to draw"};
+    // Paths like /work/client are folders, not Windows-style options.
+    app.allow_windows_style_options(false);
     std::string strFolder = VEL_DEMO_DEFAULT_CLIENT;
     std::string strOut = ".";
     std::string strLibrary;
