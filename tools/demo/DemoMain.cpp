@@ -536,6 +536,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int nStatus = Session(exports, strOut).Run();
-    std::cout << "\n== images: " << strOut << "/demo-mode0.png, demo-mode1.png, demo-mode2.png\n";
+    std::cout << "\n== images: " << (fs::path(strOut) / "demo-mode0.png").string()
+              << ", demo-mode1.png, demo-mode2.png\n";
     return nStatus;
 }
