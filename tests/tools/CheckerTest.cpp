@@ -67,6 +67,12 @@ struct MistakeCase {
     std::string strExpected;   // "<line>: <part of the finding>"
 };
 
+// Test lists show a case by its name.
+void PrintTo(const MistakeCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
 class CheckerFindsMistake : public testing::TestWithParam<MistakeCase> {};
 
 TEST_P(CheckerFindsMistake, WithFileAndLine)
