@@ -5,13 +5,9 @@
 //   vel_checker [FOLDER] --json                what the client holds after loading
 //   vel_checker [FOLDER] --mode N --effect NAME
 //   vel_checker [FOLDER] --mode N --ani FILE TITLE
-//
-// The files are read from a scratch copy of the folder, so the library's debug
-// log (written below the working directory) never lands in the client folder.
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +17,7 @@
 #include "tools/checker/Checks.h"
 #include "tools/checker/ClientState.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -32,43 +29,6 @@ const int kExitUnreadable = 2;
 
 const char* const kClientFiles[] = {checker::kEffectFile1024, checker::kEffectFile800,
                                     checker::kChangeFile, checker::kSelectionFile};
-
-// A scratch directory holding a copy of the client's four files; the working
-// directory while it lives.
-class ScratchClient {
-public:
-    explicit ScratchClient(const fs::path& folder) : m_previous(fs::current_path())
-    {
-        std::random_device rd;
-        std::error_code ec;
-        do {
-            m_dir = fs::temp_directory_path() / ("vel-checker-" + std::to_string(rd()));
-        } while (!fs::create_directory(m_dir, ec));
-        fs::create_directories(m_dir / "ini");
-        for (const char* pszFile : kClientFiles) {
-            const fs::path source = folder / pszFile;
-            if (!fs::is_regular_file(source, ec) ||
-                !fs::copy_file(source, m_dir / pszFile, ec))
-                m_vecUnreadable.push_back(pszFile);
-        }
-        fs::current_path(m_dir);
-    }
-    ~ScratchClient()
-    {
-        std::error_code ec;
-        fs::current_path(m_previous, ec);
-        fs::remove_all(m_dir, ec);
-    }
-    ScratchClient(const ScratchClient&) = delete;
-    ScratchClient& operator=(const ScratchClient&) = delete;
-
-    const std::vector<std::string>& Unreadable() const { return m_vecUnreadable; }
-
-private:
-    fs::path                 m_previous;
-    fs::path                 m_dir;
-    std::vector<std::string> m_vecUnreadable;
-};
 
 // Runs every check and prints the report; the exit status.
 int Report(const std::string& strFolder, std::ostream& out)
@@ -132,12 +92,19 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << strFolder << ": not a folder\n";
         return kExitUnreadable;
     }
-    ScratchClient scratch(fs::absolute(strFolder));
-    if (!scratch.Unreadable().empty()) {
-        for (const std::string& strFile : scratch.Unreadable())
-            err << strFolder << "/" << strFile << ": cannot be read\n";
-        return kExitUnreadable;
+    // The four files are read from a scratch copy, so the library's debug log
+    // never lands in the client folder.
+    const fs::path folder = fs::absolute(strFolder);
+    toolsupport::ScratchFolder scratch("vel-checker-");
+    bool bAllRead = true;
+    for (const char* pszFile : kClientFiles) {
+        if (!scratch.CopyIn(folder / pszFile, pszFile)) {
+            err << strFolder << "/" << pszFile << ": cannot be read\n";
+            bAllRead = false;
+        }
     }
+    if (!bAllRead)
+        return kExitUnreadable;
     if (bJson) {
         out << checker::ShowJson(checker::LoadedState()) << "\n";
         return kExitClean;

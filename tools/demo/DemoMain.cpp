@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iostream>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 
 #include "DemoAbi.h"
 #include "standin/graphics/StandinGraphics.h"
+#include "tools/common/ScratchFolder.h"
 #include "tools/demo/HostJournals.h"
 #include "tools/demo/LibraryLoader.h"
 #include "tools/demo/Scene.h"
@@ -123,36 +123,6 @@ bool FindExports(const demo::LibraryLoader& lib, Exports& e)
     e.bMsvcManager = vecNames[static_cast<size_t>(Export::QueryMyAniMgr)][0] == '?';
     return true;
 }
-
-// A scratch copy of the client folder (ini/ and ani/), the working directory
-// while it lives, so the library's debug log never lands in the client folder.
-class ScratchClient {
-public:
-    explicit ScratchClient(const fs::path& folder) : m_previous(fs::current_path())
-    {
-        std::random_device rd;
-        std::error_code ec;
-        do {
-            m_dir = fs::temp_directory_path() / ("vel-demo-" + std::to_string(rd()));
-        } while (!fs::create_directory(m_dir, ec));
-        for (const char* pszSub : {"ini", "ani"})
-            if (fs::is_directory(folder / pszSub, ec))
-                fs::copy(folder / pszSub, m_dir / pszSub, fs::copy_options::recursive, ec);
-        fs::current_path(m_dir);
-    }
-    ~ScratchClient()
-    {
-        std::error_code ec;
-        fs::current_path(m_previous, ec);
-        fs::remove_all(m_dir, ec);
-    }
-    ScratchClient(const ScratchClient&) = delete;
-    ScratchClient& operator=(const ScratchClient&) = delete;
-
-private:
-    fs::path m_previous;
-    fs::path m_dir;
-};
 
 // The debug log's lines written since the last call, without their time.
 std::vector<std::string> NewLogLines()
@@ -520,7 +490,11 @@ int main(int argc, char** argv)
         strLibrary = fs::absolute(strLibrary, ec).string();
 
     std::cout << "== client folder " << strFolder << "\n";
-    ScratchClient scratch(fs::absolute(strFolder));
+    // The session runs on a scratch copy, so the debug log never lands in the client folder.
+    const fs::path folder = fs::absolute(strFolder);
+    toolsupport::ScratchFolder scratch("vel-demo-");
+    scratch.CopyIn(folder / "ini", "ini");
+    scratch.CopyIn(folder / "ani", "ani");
     demo::TakeHostJournals();
 
     std::cout << "== loading " << strLibrary << "\n";
