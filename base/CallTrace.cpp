@@ -132,13 +132,13 @@ char* WalkCallStack(const void* pFrame, int nDepth, char* pszOut, int nOutSize)
 }
 
 // Hidden, so that it takes the pure slots of the library's own classes only.
-extern "C" __attribute__((visibility("hidden"))) int _purecall()
+extern "C" PLATFORM_MODULE_LOCAL int _purecall()
 {
     return HandlePureCall();
 }
 
 // The name GCC-built tables of operations give their pure slots.
-extern "C" __attribute__((visibility("hidden"))) int __cxa_pure_virtual()
+extern "C" PLATFORM_MODULE_LOCAL int __cxa_pure_virtual()
 {
     return HandlePureCall();
 }

@@ -74,6 +74,7 @@ void DestroyVelLogic()
 
 CVelLogic::CVelLogic()
     : m_config(),
+      m_aniMgr(),
       m_nScreenMode(0),
       m_nMarkA(0),
       m_nMarkB(0),
@@ -109,13 +110,14 @@ int CVelLogic::Load()
 {
     // The effect tables first.
     m_config.Load();
-    return 1;
+    return m_aniMgr.Load();
 }
 
 int CVelLogic::Clear()
 {
     // The effect tables first.
     m_config.Clear();
+    m_aniMgr.Clear();
     return 0;
 }
 
@@ -126,6 +128,7 @@ void CVelLogic::SetScreenMode(int nMode)
     // The hub first, then the effect tables.
     m_nScreenMode = nMode;
     m_config.SetMode(nMode);
+    m_aniMgr.SetMode(nMode);
 }
 
 int CVelLogic::SetChangeValue(int nValue)

@@ -7,6 +7,7 @@
 
 #include <vellogic/VelLogic.h>
 
+#include "ani/MyAniMgr.h"
 #include "base/VelString.h"
 #include "effect/My3DEffectConfig.h"
 
@@ -52,6 +53,7 @@ public:
 
 private:
     CMy3DEffectConfig   m_config;
+    CMyAniMgr           m_aniMgr;
     int                 m_nScreenMode;
     int                 m_nMarkA;
     int                 m_nMarkB;

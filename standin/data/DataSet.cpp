@@ -29,6 +29,7 @@ std::string RectText(const RECT* pRect)
     return out.str();
 }
 
+// Returns the journal of every call the stand-in receives.
 StandinJournal& TheJournal()
 {
     static StandinJournal* s_pJournal = new StandinJournal;   // lives for the process
@@ -130,13 +131,15 @@ private:
 };
 
 // Every animation ever made (none is destroyed before the process ends), the
-// ones currently served by (file, title), and the description files read.
+// ones currently served by (file, title), and the description files read
+// (each is read once; a missing one is looked for again at the next query).
 struct AniStore {
     std::vector<std::unique_ptr<StandinAni>>             all;
     std::map<std::pair<std::string, std::string>, CAni*> served;
-    std::set<std::string>                                filesTried;
+    std::set<std::string>                                filesRead;
 };
 
+// Returns the store of all animations.
 AniStore& TheStore()
 {
     static AniStore* s_pStore = new AniStore;   // lives for the process
@@ -170,7 +173,7 @@ public:
         CAni* pAni = nullptr;
         if (pszFileName != nullptr && pszTitle != nullptr) {
             pAni = FindAni(pszFileName, pszTitle);
-            if (pAni == nullptr && TheStore().filesTried.insert(pszFileName).second &&
+            if (pAni == nullptr && TheStore().filesRead.count(pszFileName) == 0 &&
                 StandinLoadAniFile(pszFileName))
                 pAni = FindAni(pszFileName, pszTitle);
         }
@@ -202,6 +205,7 @@ bool StandinLoadAniFile(const char* pszFileName)
     std::ifstream in(pszFileName);
     if (!in)
         return false;
+    TheStore().filesRead.insert(pszFileName);
     std::string strLine;
     while (std::getline(in, strLine)) {
         std::string strTitle;

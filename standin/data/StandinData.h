@@ -18,7 +18,7 @@
 // bottom} or null.
 //
 // Description files. When a query names a file that was not set up and that
-// exists below the working directory, the file is read once as a description
+// exists below the working directory, the file is read (once) as a description
 // of its animations: one animation per line, "title frames width height"
 // (e.g. "Face1 1 64 80": one frame of 64 x 80), fields separated by blanks.
 // Blank lines and lines starting with "#" or ";" are skipped, and so is any
