@@ -47,6 +47,14 @@ void* operator new(unsigned int, void* pWhere) noexcept
     return pWhere;
 }
 
+// Arrays come from the C runtime the library frees them with (msvcrt.dll).
+using CrtAlloc = void*(__cdecl*)(unsigned int);
+CrtAlloc g_pfnMalloc = nullptr;
+void* operator new[](unsigned int uSize)
+{
+    return g_pfnMalloc(uSize);
+}
+
 namespace {
 
 const unsigned long kStdOutput   = static_cast<unsigned long>(-11);
@@ -341,15 +349,21 @@ void CheckAniHandle()
     using Deleter = void*(__thiscall*)(CMyAni*, unsigned int);
     Deleter pfnDelete = **reinterpret_cast<Deleter**>(pPlaced);
     CHECK(pfnDelete(pPlaced, 0) == pPlaced);
-    void* hCrt = LoadLibraryA("msvcrt.dll");
-    using Alloc = void*(__cdecl*)(unsigned int);
-    Alloc pfnMalloc = reinterpret_cast<Alloc>(GetProcAddress(hCrt, "malloc"));
-    CHECK(pfnMalloc != nullptr);
-    if (pfnMalloc != nullptr) {
-        CMyAni* pHeap = new (pfnMalloc(sizeof(CMyAni))) CMyAni();
-        delete pHeap;                                             // through the table, flag 1
-        CHECK(true);
-    }
+    g_pfnMalloc = reinterpret_cast<CrtAlloc>(GetProcAddress(LoadLibraryA("msvcrt.dll"), "malloc"));
+    CHECK(g_pfnMalloc != nullptr);
+    if (g_pfnMalloc == nullptr)
+        return;
+    CMyAni* pHeap = new (g_pfnMalloc(sizeof(CMyAni))) CMyAni(ani);
+    CHECK(IsSize(pHeap->GetSize(0u), 40, 30));
+    delete pHeap;                                                 // through the table, flag 1
+    // MSVC's delete[] of a class with a virtual destructor calls the first slot
+    // with flags 3 (clang destroys arrays inline, so the call is made here as
+    // MSVC makes it); the count stands in the word before the elements.
+    CMyAni* aHeap = new CMyAni[3];
+    CHECK(aHeap[2].IsValid() == 0 && IsSize(aHeap[1].GetSize(0u), 0, 0));
+    Deleter pfnArrayDelete = **reinterpret_cast<Deleter**>(aHeap);
+    void* pCookie = reinterpret_cast<unsigned int*>(aHeap) - 1;
+    CHECK(pfnArrayDelete(aHeap, 3) == pCookie);
 }
 
 // The manager hands out handles by value through its slots.
