@@ -20,6 +20,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(vel_llvm_hints /usr/lib/llvm-14/bin)
 find_program(VEL_CLANGXX NAMES clang++ clang++-14 HINTS ${vel_llvm_hints} REQUIRED)
 find_program(VEL_LLVM_NM NAMES llvm-nm llvm-nm-14 HINTS ${vel_llvm_hints} REQUIRED)
+find_program(VEL_LLVM_UNDNAME NAMES llvm-undname llvm-undname-14 HINTS ${vel_llvm_hints} REQUIRED)
 find_program(VEL_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 HINTS ${vel_llvm_hints} REQUIRED)
 find_program(VEL_LLD_LINK NAMES lld-link lld-link-14 HINTS ${vel_llvm_hints} REQUIRED)
 find_program(VEL_MINGW_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
@@ -40,7 +41,8 @@ set(vel_abi_shim ${PROJECT_SOURCE_DIR}/tools/abi/include)
 # runs the name generator at build time whenever a header or the forms change.
 function(vel_msvc_names out mode dll)
   cmake_parse_arguments(N "" "" "HEADERS;DEFINES;OUTPUTS" ${ARGN})
-  set(args --mode ${mode} --clang ${VEL_CLANGXX} --nm ${VEL_LLVM_NM} --shim ${vel_abi_shim}
+  set(args --mode ${mode} --clang ${VEL_CLANGXX} --nm ${VEL_LLVM_NM} --undname ${VEL_LLVM_UNDNAME}
+           --shim ${vel_abi_shim}
            --include ${PROJECT_SOURCE_DIR}/include --include ${PROJECT_SOURCE_DIR}
            --include ${PROJECT_SOURCE_DIR}/host --forms ${vel_abi_forms} --dll ${dll}
            --out ${out})

@@ -47,6 +47,14 @@ void* operator new(unsigned int, void* pWhere) noexcept
     return pWhere;
 }
 
+// Arrays come from the C runtime the library frees them with (msvcrt.dll).
+using CrtAlloc = void*(__cdecl*)(unsigned int);
+CrtAlloc g_pfnMalloc = nullptr;
+void* operator new[](unsigned int uSize)
+{
+    return g_pfnMalloc(uSize);
+}
+
 namespace {
 
 const unsigned long kStdOutput   = static_cast<unsigned long>(-11);
@@ -254,41 +262,43 @@ void CheckEffect()
     CHECK(pEffect->FindEffectIndex("AbiSpark") == -1);
     int nIndexEx = pEffect->AddEffectEx("AbiSpark", 6);
     CHECK(nIndexEx >= 0 && nIndexEx != nIndex);
-    pEffect->SetEffectOffset(1, 2, 3, nIndex);
 
-    // Every other slot with its own argument count: each returns to us with the
-    // stack as it was, or the checks after it fail.
-    pEffect->Op1();
-    pEffect->Op2();
-    pEffect->Op3(1, 2, 3);
-    pEffect->Op5(1);
+    // Every other slot with its own argument count. The stand-in's operation N
+    // answers 1000 * N plus its first argument: a slot or an argument out of
+    // place shows in the answer, a wrong stack clean-up in the checks after it.
+    CHECK(pEffect->Op1() == 1000);
+    CHECK(pEffect->Op2() == 2000);
+    CHECK(pEffect->Op3(3, 2, 1) == 3003);
+    CHECK(pEffect->Op5(5) == 5005);
     pEffect->Op6("AbiSpark");
-    pEffect->Op7(1);
-    pEffect->Op8(1);
-    pEffect->Op9(1, 2);
-    pEffect->Op10(1, 2);
-    pEffect->Op11(1, 2, 3, 4, 5);
-    pEffect->Op12(1, 2, 3, 4, 5);
-    pEffect->Op13(1, 2, 3, 4, 5);
-    pEffect->Op14(1, 2);
-    pEffect->Op15(1, 2);
-    pEffect->Op16();
-    pEffect->Op18(1);
-    pEffect->Op19(1);
-    pEffect->Op20(1);
-    pEffect->Op21(1, 2, 3);
-    pEffect->Op22(1, 2, 3, 4);
-    pEffect->Op23(1);
-    pEffect->Op24("AbiSpark");
-    pEffect->Op26(1);
-    pEffect->Op27(1);
-    My3DEffectRecord rec = {7, 8, 9};
-    pEffect->Op28(rec, 1);
-    pEffect->Op29(rec, 1);
-    pEffect->Op30(1, 2, 3);
-    pEffect->Op31();
-    pEffect->Op32(1, 2);
-    pEffect->Op34(1, 2);
+    CHECK(pEffect->Op7(7) == 7007);
+    CHECK(pEffect->Op8(8) == 8008);
+    CHECK(pEffect->Op9(9, 2) == 9009);
+    CHECK(pEffect->Op10(10, 2) == 10010);
+    CHECK(pEffect->Op11(11, 2, 3, 4, 5) == 11011);
+    CHECK(pEffect->Op12(12, 2, 3, 4, 5) == 12012);
+    CHECK(pEffect->Op13(13, 2, 3, 4, 5) == 13013);
+    CHECK(pEffect->Op14(14, 2) == 14014);
+    CHECK(pEffect->Op15(15, 2) == 15015);
+    CHECK(pEffect->Op16() == 16000);
+    CHECK(pEffect->SetEffectOffset(17, 2, 3, nIndex) == 17017);
+    CHECK(pEffect->Op18(18) == 18018);
+    CHECK(pEffect->Op19(19) == 19019);
+    CHECK(pEffect->Op20(20) == 20020);
+    CHECK(pEffect->Op21(21, 2, 3) == 21021);
+    CHECK(pEffect->Op22(22, 2, 3, 4) == 22022);
+    CHECK(pEffect->Op23(23) == 23023);
+    CHECK(pEffect->Op24("AbiSpark") == 0);
+    CHECK(pEffect->Op26(26) == 26026);
+    CHECK(pEffect->Op27(27) == 27027);
+    My3DEffectRecord rec = {28, 8, 9};
+    CHECK(pEffect->Op28(rec, 1) == 28028);
+    rec.nA = 29;
+    CHECK(pEffect->Op29(rec, 1) == 29029);
+    CHECK(pEffect->Op30(30, 2, 3) == 30030);
+    CHECK(pEffect->Op31() == 31000);
+    CHECK(pEffect->Op32(32, 2) == 32032);
+    CHECK(pEffect->Op34(34, 2) == 34034);
     CHECK(pEffect->FindEffectIndex("AbiFlame") == nIndex);
     CHECK(pEffect->Release() == 0);
 
@@ -339,15 +349,21 @@ void CheckAniHandle()
     using Deleter = void*(__thiscall*)(CMyAni*, unsigned int);
     Deleter pfnDelete = **reinterpret_cast<Deleter**>(pPlaced);
     CHECK(pfnDelete(pPlaced, 0) == pPlaced);
-    void* hCrt = LoadLibraryA("msvcrt.dll");
-    using Alloc = void*(__cdecl*)(unsigned int);
-    Alloc pfnMalloc = reinterpret_cast<Alloc>(GetProcAddress(hCrt, "malloc"));
-    CHECK(pfnMalloc != nullptr);
-    if (pfnMalloc != nullptr) {
-        CMyAni* pHeap = new (pfnMalloc(sizeof(CMyAni))) CMyAni();
-        delete pHeap;                                             // through the table, flag 1
-        CHECK(true);
-    }
+    g_pfnMalloc = reinterpret_cast<CrtAlloc>(GetProcAddress(LoadLibraryA("msvcrt.dll"), "malloc"));
+    CHECK(g_pfnMalloc != nullptr);
+    if (g_pfnMalloc == nullptr)
+        return;
+    CMyAni* pHeap = new (g_pfnMalloc(sizeof(CMyAni))) CMyAni(ani);
+    CHECK(IsSize(pHeap->GetSize(0u), 40, 30));
+    delete pHeap;                                                 // through the table, flag 1
+    // MSVC's delete[] of a class with a virtual destructor calls the first slot
+    // with flags 3 (clang destroys arrays inline, so the call is made here as
+    // MSVC makes it); the count stands in the word before the elements.
+    CMyAni* aHeap = new CMyAni[3];
+    CHECK(aHeap[2].IsValid() == 0 && IsSize(aHeap[1].GetSize(0u), 0, 0));
+    Deleter pfnArrayDelete = **reinterpret_cast<Deleter**>(aHeap);
+    void* pCookie = reinterpret_cast<unsigned int*>(aHeap) - 1;
+    CHECK(pfnArrayDelete(aHeap, 3) == pCookie);
 }
 
 // The manager hands out handles by value through its slots.
@@ -379,26 +395,28 @@ void CheckAniMgr()
     CHECK(pMgr->Reload() == 0);                                   // there is no selection file
 }
 
-// The text functions by their plain names, with the hub's defaults.
+// The text functions by their plain names, with the hub's defaults (font
+// size 12 from CheckHub). The stand-in measures a fixed-width font: each byte
+// (size + 1) / 2 pixels wide, a line size pixels high.
 void CheckText()
 {
     CMyPos posStyle = {0, 0};
-    CMySize sizeText = MyCalcuTextExtent("abcd", "Courier", 10);
-    CMySize sizeHalf = MyCalcuTextExtent("ab", "Courier", 10);
-    CHECK(sizeText.iWidth > 0 && sizeText.iWidth == 2 * sizeHalf.iWidth);
-    CHECK(sizeText.iHeight > 0 && sizeText.iHeight == sizeHalf.iHeight);
-    CMySize sizeShown = MyShowStringEx(1, 2, 0x00FFFFFFul, "abcd", "Courier", 10, 0,
-                                       RENDER_TEXT_PLAIN, 0, posStyle);
-    CHECK(IsSize(sizeShown, sizeText.iWidth, sizeText.iHeight));
+    CHECK(IsSize(MyCalcuTextExtent("abcd", "Courier", 10), 20, 10));
+    CHECK(IsSize(MyCalcuTextExtent("abcd", nullptr, 0), 24, 12));
+    CHECK(IsSize(MyShowStringEx(1, 2, 0x00FFFFFFul, "abcd", "Courier", 10, 0, RENDER_TEXT_PLAIN, 0,
+                                posStyle),
+                 20, 10));
+    CHECK(posStyle.x == 0 && posStyle.y == 0);
     MyShowTString(1, 2, 0x00FFFFFFul, "abcd", "Courier", 10, 0, RENDER_TEXT_PLAIN, 0, posStyle);
-    CMySize sizeGui = MyShowGUIStringEx(1, 2, 0xFF000000ul, "abcd", "Courier", 10, 0,
-                                        RENDER_TEXT_STYLED, 0, posStyle);
-    CHECK(IsSize(sizeGui, sizeText.iWidth, sizeText.iHeight));
+    CHECK(IsSize(MyShowGUIStringEx(1, 2, 0xFF000000ul, "abc", "", 0, 0, RENDER_TEXT_STYLED, 0,
+                                   posStyle),
+                 18, 12));
     CHECK(posStyle.x == 1 && posStyle.y == 1);                  // the hub's style is on
     CMyPos posEmotion = {0, 0};
-    CMySize sizeEmotion = MyShowEmotionStringEx(1, 2, 0xFF000000ul, "abcd", nullptr, "Courier", 10,
-                                                0, 0, 0, 0, RENDER_TEXT_STYLED, 0, posEmotion);
-    CHECK(sizeEmotion.iWidth > 0 && posEmotion.x == 1 && posEmotion.y == 1);
+    CHECK(IsSize(MyShowEmotionStringEx(1, 2, 0xFF000000ul, "ab", nullptr, "Courier", 10, 0, 0, 0, 0,
+                                       RENDER_TEXT_STYLED, 0, posEmotion),
+                 10, 10));
+    CHECK(posEmotion.x == 1 && posEmotion.y == 1);
 }
 
 // The desktop size with the three switches.

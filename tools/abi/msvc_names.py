@@ -224,6 +224,39 @@ def class_symbols(args, entries):
     return names
 
 
+def demangle(args, names):
+    """Returns {MSVC name: llvm-undname's reading of it}."""
+    text = run([args.undname], input="\n".join(names) + "\n")
+    lines = [line for line in text.splitlines() if line.strip()]
+    if len(lines) != 2 * len(names):
+        fail("llvm-undname gave %d lines for %d names" % (len(lines), len(names)))
+    return {lines[2 * i]: lines[2 * i + 1] for i in range(len(names))}
+
+
+def expected_reading(entry):
+    """Returns what the demangled name of an entry must contain."""
+    qual = entry.owner + "::" + entry.name if entry.owner else entry.name
+    variadic = entry.type.endswith("...)") or ", ...)" in entry.type
+    convention = "__thiscall" if entry.member() and not variadic else "__cdecl"
+    return [convention + " " + qual + "("]
+
+
+def check_readings(args, rows):
+    """Fails unless every MSVC name reads back as the entry it was made for.
+
+    rows: (MSVC name, [texts its reading must contain]). C names (no "?")
+    carry no type and are left out.
+    """
+    if not args.undname:
+        return
+    decorated = [(name, texts) for name, texts in rows if name.startswith("?")]
+    readings = demangle(args, [name for name, _ in decorated])
+    for name, texts in decorated:
+        for text in texts:
+            if text not in readings[name]:
+                fail("%s reads as '%s', expected '%s'" % (name, readings[name], text))
+
+
 def read_forms(path):
     """Returns {key: MSVC-form symbol} from the forms file."""
     forms = {}
@@ -271,9 +304,11 @@ def library_outputs(args, entries, records, forms):
             if slot_key not in forms:
                 fail("no MSVC-form table for %s (slot %s: %s)" % (entry.owner, entry.name, reason))
             used.add(slot_key)
+    check_readings(args, [(e.msvc, expected_reading(e)) for e in entries if e.exported])
     for (owner, kind), name in sorted(symbols.items()):
         if kind != "vftable":
             continue
+        check_readings(args, [(name, ["const %s::`vftable'" % owner])])
         key = owner + " vftable"
         if key not in forms:
             fail("no MSVC-form table for " + key)
@@ -326,6 +361,7 @@ def host_outputs(args, entries, records, forms):
             used.add(entry.key())
             table.append("%s\t(slot)\t%s\t%s" % (entry.key(), forms[entry.key()],
                                                  "MSVC form: " + reason))
+    check_readings(args, [(e.msvc, expected_reading(e)) for e in entries if e.exported])
     write(args.out + ".import.def", "\n".join(imports) + "\n")
     write(args.out + ".export.def", "\n".join(exports) + "\n")
     write(args.out + ".table.tsv", "\n".join(table) + "\n")
@@ -337,6 +373,7 @@ def main():
     parser.add_argument("--mode", choices=("library", "host"), required=True)
     parser.add_argument("--clang", default="clang++")
     parser.add_argument("--nm", default="llvm-nm")
+    parser.add_argument("--undname", help="llvm-undname: check each name reads back as its entry")
     parser.add_argument("--shim", required=True, help="folder of the MSVC-mode windows.h")
     parser.add_argument("--include", action="append", default=[])
     parser.add_argument("--define", action="append", default=[])
