@@ -8,8 +8,12 @@ execute_process(COMMAND ${EMULATOR} ${DEMO} ${CLIENT} --out ${OUT}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the demo ended with ${status}:\n${transcript}\n${errors}")
 endif()
-foreach(expected "== QueryVelLogic" "AddEffect(\"LevelUp_s\", 0)" "QueryAni(\"ani/PlayerFace.Ani\", \"Face1s\""
-                 "team panel received message 2001" "== images:")
+foreach(expected "== QueryVelLogic" "[3d] AddEffect(\"LevelUp_s\", 0)"
+                 "[3d] SetEffectOffset(0, -12, 0, 0)" "[3d] Op21(7, 3, 1)"
+                 "[debug log] **** Effect [LevelUp] added. ****"
+                 "[data] QueryAni(\"ani/PlayerFace.Ani\", \"Face1s\""
+                 "[graphics] ShowStringEx(25, 425, 0xFFFFD54F" "team panel received message 2001"
+                 "== images:")
   string(FIND "${transcript}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the transcript lacks ${expected}:\n${transcript}")
