@@ -313,10 +313,18 @@ void CheckEffect()
     CHECK(pPlain->Release() == 0);
 }
 
+// Returns whether an object's table is the one exported under the MSVC name.
+bool HasTable(const void* pObject, const char* pszTable)
+{
+    void* pTable = GetProcAddress(LoadLibraryA("VelLogic.dll"), pszTable);
+    return pTable != nullptr && *static_cast<void* const*>(pObject) == pTable;
+}
+
 // A handle as the host makes, copies, measures, draws and deletes it.
 void CheckAniHandle()
 {
     CMyAni ani;
+    CHECK(HasTable(&ani, "??_7CMyAni@@6B@"));                    // MSVC's table, not GCC's
     CHECK(ani.IsValid() == 0);
     CHECK(ani.GetFrameAmount() == 0);
     CHECK(ani.GetSize() == 1ul);
@@ -336,6 +344,7 @@ void CheckAniHandle()
     CHECK(ani.GetOffset().x == 3 && ani.GetOffset().y == -2);
 
     CMyAni copy(ani);                                             // MSVC copy constructor
+    CHECK(HasTable(&copy, "??_7CMyAni@@6B@"));
     CHECK(IsSize(copy.GetSize(1u), 40, 30) && copy.GetOffset().x == 3);
     CMyAni assigned;
     CHECK(&(assigned = copy) == &assigned);
@@ -374,6 +383,7 @@ void CheckAniMgr()
     if (pMgr == nullptr)
         return;
     CMyAni ani = pMgr->GetAni("ani/Abi.ani", "Walk", 7);
+    CHECK(HasTable(&ani, "??_7CMyAni@@6B@"));
     CHECK(ani.IsValid() == 1);
     CHECK(ani.GetFrameAmount() == 2);
     CHECK(IsSize(ani.GetSize(1u), 64, 80));                     // the host's frame size
@@ -391,8 +401,48 @@ void CheckAniMgr()
     CMyAni pet = pMgr->GetPetFace(0, 1);
     CHECK(pet.IsValid() == 0);
     CMyAni npc = pMgr->GetNpcFace(0, 1);
-    CHECK(npc.IsValid() == 0);
+    CHECK(npc.IsValid() == 0 && HasTable(&npc, "??_7CMyAni@@6B@"));
     CHECK(pMgr->Reload() == 0);                                   // there is no selection file
+}
+
+// A manager of the host's own, built on the exported IMyAniMgr.
+class HostAniMgr : public IMyAniMgr {
+public:
+    CMyAni GetAni(const char*, const char*, int) override { return CMyAni(); }
+    CMyAni GetPlayerFace(int, int) override { return CMyAni(); }
+    CMyAni GetPetFace(int, int) override { return CMyAni(); }
+    CMyAni GetNpcFace(int, int) override { return CMyAni(); }
+    int    Reload() override { return m_nReloads; }
+
+    int    m_nReloads = 0;
+};
+
+// IMyAniMgr's exported constructors and assignment: each hands back the
+// object, and the constructors install the exported table.
+void CheckAniMgrBase(void* hLib)
+{
+    HostAniMgr mgr;
+    mgr.m_nReloads = 4;
+    HostAniMgr copy(mgr);                                         // base copy constructor
+    CHECK(copy.Reload() == 4);
+    HostAniMgr assigned;
+    assigned = mgr;                                               // base copy assignment
+    CHECK(assigned.Reload() == 4);
+
+    using Construct = void*(__thiscall*)(void* pObject);
+    using Copy = void*(__thiscall*)(void* pObject, const void* pOther);
+    using Assign = void*(__thiscall*)(void* pObject, const void* pOther);
+    auto pfnConstruct = reinterpret_cast<Construct>(GetProcAddress(hLib, "??0IMyAniMgr@@QAE@XZ"));
+    auto pfnCopy = reinterpret_cast<Copy>(GetProcAddress(hLib, "??0IMyAniMgr@@QAE@ABV0@@Z"));
+    auto pfnAssign = reinterpret_cast<Assign>(GetProcAddress(hLib, "??4IMyAniMgr@@QAEAAV0@ABV0@@Z"));
+    CHECK(pfnConstruct != nullptr && pfnCopy != nullptr && pfnAssign != nullptr);
+    if (pfnConstruct == nullptr || pfnCopy == nullptr || pfnAssign == nullptr)
+        return;
+    void* apBase[2] = {nullptr, nullptr};
+    void* apOther[2] = {nullptr, nullptr};
+    CHECK(pfnConstruct(apBase) == apBase && HasTable(apBase, "??_7IMyAniMgr@@6B@"));
+    CHECK(pfnCopy(apOther, apBase) == apOther && HasTable(apOther, "??_7IMyAniMgr@@6B@"));
+    CHECK(pfnAssign(apOther, apBase) == apOther);
 }
 
 // The text functions by their plain names, with the hub's defaults (font
@@ -500,6 +550,7 @@ extern "C" void __stdcall HostMain()
     CheckAniHandle();
     CheckHub();
     CheckAniMgr();
+    CheckAniMgrBase(hLib);
     CheckText();
     CheckDesktop();
     CheckMessages();
