@@ -5,6 +5,12 @@
 // answers; it prints each mismatch and exits with the number of them.
 #include <vellogic/VelLogicAll.h>
 
+// The host's own animation and bitmap classes, as its data and graphics
+// libraries build them with MSVC (defined here, not imported).
+#define HOST_BUILDING_GRAPHICS
+#include "host/HostData.h"
+#include "host/HostGraphics.h"
+
 #include "VelLogic.names.h"     // every MSVC export name, from the build
 
 extern "C" {
@@ -405,6 +411,74 @@ void CheckAniMgr()
     CHECK(pMgr->Reload() == 0);                                   // there is no selection file
 }
 
+// A frame bitmap as the host's graphics library makes it.
+class HostBitmap : public CMyBitmap {
+public:
+    int ShowExRotate(int x, int y, RECT* pSrcRect, unsigned long dwWidth, unsigned long dwHeight,
+                     int nShowWay, unsigned long dwShowFlags, int nRotate) override
+    {
+        m_nSum = x + y + (pSrcRect != nullptr ? pSrcRect->right : 0) + static_cast<int>(dwWidth) +
+                 static_cast<int>(dwHeight) + nShowWay + static_cast<int>(dwShowFlags) + nRotate;
+        return 0;
+    }
+
+    int m_nSum = 0;
+};
+
+// An animation as the host's data library makes it: MSVC's CAni table, with
+// GetFrameSize handing back its record through the hidden return pointer.
+class HostAni : public CAni {
+public:
+    int Show(unsigned int uFrame, int x, int y, int nShowWay, unsigned long dwShowFlags) override
+    {
+        return static_cast<int>(uFrame) * 1000 + x * 100 + y + nShowWay + static_cast<int>(dwShowFlags);
+    }
+    int ShowEx(unsigned int uFrame, int x, int y, RECT* pSrcRect, unsigned long dwWidth,
+               unsigned long dwHeight, int nShowWay, unsigned long dwShowFlags) override
+    {
+        m_rect = pSrcRect != nullptr ? *pSrcRect : RECT{-1, -1, -1, -1};
+        return static_cast<int>(uFrame) + x + y + static_cast<int>(dwWidth + dwHeight) + nShowWay +
+               static_cast<int>(dwShowFlags);
+    }
+    CMyBitmap* GetFrame(unsigned int uFrame) override { return uFrame == 1 ? &m_bitmap : nullptr; }
+    int        GetFrameAmount() override { return 3; }
+    CMySize    GetFrameSize(unsigned int uFrame) override
+    {
+        return CMySize{static_cast<int>(uFrame) * 10, static_cast<int>(uFrame) * 20};
+    }
+    unsigned long GetSize() override { return 4242; }
+
+    HostBitmap m_bitmap;
+    RECT       m_rect = {0, 0, 0, 0};
+};
+
+// A handle over the host's own animation: the library calls the host's
+// MSVC-built CAni and CMyBitmap with MSVC's conventions.
+void CheckHostAni()
+{
+    HostAni host;
+    CMyAni ani;
+    ani.SetAniPointer(&host);
+    CHECK(ani.IsValid() == 1);
+    CHECK(ani.GetFrameAmount() == 3);
+    CHECK(ani.GetSize() == 4242ul);
+    CHECK(IsSize(ani.GetSize(2u), 20, 40));                      // the host's hidden return pointer
+    CMyPos posOffset = {3, -2};
+    ani.SetOffset(posOffset);
+    CHECK(ani.Show(2, 10, 20, 4, 5) == 2000 + 1300 + 18 + 9);
+    RECT rect = {1, 2, 3, 4};
+    CHECK(ani.ShowEx(1, 10, 20, &rect, 6, 7, 8, 9) == 1 + 13 + 18 + 13 + 8 + 9);
+    CHECK(host.m_rect.left == 1 && host.m_rect.bottom == 4);
+    CHECK(ani.ShowEx(3, 10, 20, 6, 7, 8) == 3 + 13 + 18 + 13 + 8);
+    CHECK(host.m_rect.left == 0 && host.m_rect.right == 30 && host.m_rect.bottom == 60);
+    CHECK(ani.GetFrame(1) == &host.m_bitmap && ani.GetFrame(0) == nullptr);
+    CHECK(ani.ShowExRotate(1, 10, 20, &rect, 6, 7, 8, 9, 90) == 1);
+    CHECK(host.m_bitmap.m_nSum == 13 + 18 + 3 + 6 + 7 + 8 + 9 + 90);
+    CHECK(ani.ShowExRotate(0, 10, 20, &rect, 6, 7, 8, 9, 90) == 0);
+    ani.SetAniPointer(nullptr);
+    CHECK(ani.IsValid() == 0 && IsSize(ani.GetSize(2u), 0, 0));
+}
+
 // A manager of the host's own, built on the exported IMyAniMgr.
 class HostAniMgr : public IMyAniMgr {
 public:
@@ -548,6 +622,7 @@ extern "C" void __stdcall HostMain()
     CHECK(WriteClientFiles());
     CheckExportNames(hLib);
     CheckAniHandle();
+    CheckHostAni();
     CheckHub();
     CheckAniMgr();
     CheckAniMgrBase(hLib);
