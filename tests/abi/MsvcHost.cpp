@@ -5,6 +5,12 @@
 // answers; it prints each mismatch and exits with the number of them.
 #include <vellogic/VelLogicAll.h>
 
+// The host's own animation and bitmap classes, as its data and graphics
+// libraries build them with MSVC (defined here, not imported).
+#define HOST_BUILDING_GRAPHICS
+#include "host/HostData.h"
+#include "host/HostGraphics.h"
+
 #include "VelLogic.names.h"     // every MSVC export name, from the build
 
 extern "C" {
@@ -313,10 +319,18 @@ void CheckEffect()
     CHECK(pPlain->Release() == 0);
 }
 
+// Returns whether an object's table is the one exported under the MSVC name.
+bool HasTable(const void* pObject, const char* pszTable)
+{
+    void* pTable = GetProcAddress(LoadLibraryA("VelLogic.dll"), pszTable);
+    return pTable != nullptr && *static_cast<void* const*>(pObject) == pTable;
+}
+
 // A handle as the host makes, copies, measures, draws and deletes it.
 void CheckAniHandle()
 {
     CMyAni ani;
+    CHECK(HasTable(&ani, "??_7CMyAni@@6B@"));                    // MSVC's table, not GCC's
     CHECK(ani.IsValid() == 0);
     CHECK(ani.GetFrameAmount() == 0);
     CHECK(ani.GetSize() == 1ul);
@@ -336,6 +350,7 @@ void CheckAniHandle()
     CHECK(ani.GetOffset().x == 3 && ani.GetOffset().y == -2);
 
     CMyAni copy(ani);                                             // MSVC copy constructor
+    CHECK(HasTable(&copy, "??_7CMyAni@@6B@"));
     CHECK(IsSize(copy.GetSize(1u), 40, 30) && copy.GetOffset().x == 3);
     CMyAni assigned;
     CHECK(&(assigned = copy) == &assigned);
@@ -374,6 +389,7 @@ void CheckAniMgr()
     if (pMgr == nullptr)
         return;
     CMyAni ani = pMgr->GetAni("ani/Abi.ani", "Walk", 7);
+    CHECK(HasTable(&ani, "??_7CMyAni@@6B@"));
     CHECK(ani.IsValid() == 1);
     CHECK(ani.GetFrameAmount() == 2);
     CHECK(IsSize(ani.GetSize(1u), 64, 80));                     // the host's frame size
@@ -391,8 +407,116 @@ void CheckAniMgr()
     CMyAni pet = pMgr->GetPetFace(0, 1);
     CHECK(pet.IsValid() == 0);
     CMyAni npc = pMgr->GetNpcFace(0, 1);
-    CHECK(npc.IsValid() == 0);
+    CHECK(npc.IsValid() == 0 && HasTable(&npc, "??_7CMyAni@@6B@"));
     CHECK(pMgr->Reload() == 0);                                   // there is no selection file
+}
+
+// A frame bitmap as the host's graphics library makes it.
+class HostBitmap : public CMyBitmap {
+public:
+    int ShowExRotate(int x, int y, RECT* pSrcRect, unsigned long dwWidth, unsigned long dwHeight,
+                     int nShowWay, unsigned long dwShowFlags, int nRotate) override
+    {
+        m_nSum = x + y + (pSrcRect != nullptr ? pSrcRect->right : 0) + static_cast<int>(dwWidth) +
+                 static_cast<int>(dwHeight) + nShowWay + static_cast<int>(dwShowFlags) + nRotate;
+        return 0;
+    }
+
+    int m_nSum = 0;
+};
+
+// An animation as the host's data library makes it: MSVC's CAni table, with
+// GetFrameSize handing back its record through the hidden return pointer.
+class HostAni : public CAni {
+public:
+    int Show(unsigned int uFrame, int x, int y, int nShowWay, unsigned long dwShowFlags) override
+    {
+        return static_cast<int>(uFrame) * 1000 + x * 100 + y + nShowWay + static_cast<int>(dwShowFlags);
+    }
+    int ShowEx(unsigned int uFrame, int x, int y, RECT* pSrcRect, unsigned long dwWidth,
+               unsigned long dwHeight, int nShowWay, unsigned long dwShowFlags) override
+    {
+        m_rect = pSrcRect != nullptr ? *pSrcRect : RECT{-1, -1, -1, -1};
+        return static_cast<int>(uFrame) + x + y + static_cast<int>(dwWidth + dwHeight) + nShowWay +
+               static_cast<int>(dwShowFlags);
+    }
+    CMyBitmap* GetFrame(unsigned int uFrame) override { return uFrame == 1 ? &m_bitmap : nullptr; }
+    int        GetFrameAmount() override { return 3; }
+    CMySize    GetFrameSize(unsigned int uFrame) override
+    {
+        return CMySize{static_cast<int>(uFrame) * 10, static_cast<int>(uFrame) * 20};
+    }
+    unsigned long GetSize() override { return 4242; }
+
+    HostBitmap m_bitmap;
+    RECT       m_rect = {0, 0, 0, 0};
+};
+
+// A handle over the host's own animation: the library calls the host's
+// MSVC-built CAni and CMyBitmap with MSVC's conventions.
+void CheckHostAni()
+{
+    HostAni host;
+    CMyAni ani;
+    ani.SetAniPointer(&host);
+    CHECK(ani.IsValid() == 1);
+    CHECK(ani.GetFrameAmount() == 3);
+    CHECK(ani.GetSize() == 4242ul);
+    CHECK(IsSize(ani.GetSize(2u), 20, 40));                      // the host's hidden return pointer
+    CMyPos posOffset = {3, -2};
+    ani.SetOffset(posOffset);
+    CHECK(ani.Show(2, 10, 20, 4, 5) == 2000 + 1300 + 18 + 9);
+    RECT rect = {1, 2, 3, 4};
+    CHECK(ani.ShowEx(1, 10, 20, &rect, 6, 7, 8, 9) == 1 + 13 + 18 + 13 + 8 + 9);
+    CHECK(host.m_rect.left == 1 && host.m_rect.bottom == 4);
+    CHECK(ani.ShowEx(3, 10, 20, 6, 7, 8) == 3 + 13 + 18 + 13 + 8);
+    CHECK(host.m_rect.left == 0 && host.m_rect.right == 30 && host.m_rect.bottom == 60);
+    CHECK(ani.GetFrame(1) == &host.m_bitmap && ani.GetFrame(0) == nullptr);
+    CHECK(ani.ShowExRotate(1, 10, 20, &rect, 6, 7, 8, 9, 90) == 1);
+    CHECK(host.m_bitmap.m_nSum == 13 + 18 + 3 + 6 + 7 + 8 + 9 + 90);
+    CHECK(ani.ShowExRotate(0, 10, 20, &rect, 6, 7, 8, 9, 90) == 0);
+    ani.SetAniPointer(nullptr);
+    CHECK(ani.IsValid() == 0 && IsSize(ani.GetSize(2u), 0, 0));
+}
+
+// A manager of the host's own, built on the exported IMyAniMgr.
+class HostAniMgr : public IMyAniMgr {
+public:
+    CMyAni GetAni(const char*, const char*, int) override { return CMyAni(); }
+    CMyAni GetPlayerFace(int, int) override { return CMyAni(); }
+    CMyAni GetPetFace(int, int) override { return CMyAni(); }
+    CMyAni GetNpcFace(int, int) override { return CMyAni(); }
+    int    Reload() override { return m_nReloads; }
+
+    int    m_nReloads = 0;
+};
+
+// IMyAniMgr's exported constructors and assignment: each hands back the
+// object, and the constructors install the exported table.
+void CheckAniMgrBase(void* hLib)
+{
+    HostAniMgr mgr;
+    mgr.m_nReloads = 4;
+    HostAniMgr copy(mgr);                                         // base copy constructor
+    CHECK(copy.Reload() == 4);
+    HostAniMgr assigned;
+    assigned = mgr;                                               // base copy assignment
+    CHECK(assigned.Reload() == 4);
+
+    using Construct = void*(__thiscall*)(void* pObject);
+    using Copy = void*(__thiscall*)(void* pObject, const void* pOther);
+    using Assign = void*(__thiscall*)(void* pObject, const void* pOther);
+    auto pfnConstruct = reinterpret_cast<Construct>(GetProcAddress(hLib, "??0IMyAniMgr@@QAE@XZ"));
+    auto pfnCopy = reinterpret_cast<Copy>(GetProcAddress(hLib, "??0IMyAniMgr@@QAE@ABV0@@Z"));
+    auto pfnAssign = reinterpret_cast<Assign>(GetProcAddress(hLib, "??4IMyAniMgr@@QAEAAV0@ABV0@@Z"));
+    CHECK(pfnConstruct != nullptr && pfnCopy != nullptr && pfnAssign != nullptr);
+    if (pfnConstruct == nullptr || pfnCopy == nullptr || pfnAssign == nullptr)
+        return;
+    void* apBase[2] = {nullptr, nullptr};
+    void* apOther[2] = {nullptr, nullptr};
+    CHECK(pfnConstruct(apBase) == apBase && HasTable(apBase, "??_7IMyAniMgr@@6B@"));
+    CHECK(pfnCopy(apOther, apBase) == apOther && HasTable(apOther, "??_7IMyAniMgr@@6B@"));
+    CHECK(pfnAssign(apOther, apBase) == apOther);
 }
 
 // The text functions by their plain names, with the hub's defaults (font
@@ -498,8 +622,10 @@ extern "C" void __stdcall HostMain()
     CHECK(WriteClientFiles());
     CheckExportNames(hLib);
     CheckAniHandle();
+    CheckHostAni();
     CheckHub();
     CheckAniMgr();
+    CheckAniMgrBase(hLib);
     CheckText();
     CheckDesktop();
     CheckMessages();
