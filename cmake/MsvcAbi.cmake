@@ -7,7 +7,7 @@
 #    compiling the public headers as MSVC and as GCC would
 #    (tools/abi/msvc_names.py); none is written by hand.
 #  - where MSVC's calling convention differs from GCC's, the MSVC name leads
-#    to an MSVC-form entry (abi/MsvcForms.cpp, listed in tools/abi/MsvcForms.txt);
+#    to an MSVC-form entry (ani/MsvcForms.cpp, listed in tools/abi/MsvcForms.txt);
 #  - the library reaches the host's libraries by MSVC's names through import
 #    libraries made here, and calls them with MSVC's conventions
 #    (ani/HostAniCallsMsvc.cpp);
@@ -117,7 +117,7 @@ function(vel_msvc_library target)
     VERBATIM)
   add_custom_target(vel_msvc_import_lib ALL DEPENDS ${out}.lib ${out}.names.h)
 
-  vel_component(vl_abi ${PROJECT_SOURCE_DIR}/abi/MsvcForms.cpp)
+  vel_component(vl_abi ${PROJECT_SOURCE_DIR}/ani/MsvcForms.cpp)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:vl_abi> ${out}.mingw.def)
   if(TARGET vl_ani)
     vel_msvc_swap_source(vl_ani HostAniCalls.cpp)
