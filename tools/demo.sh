@@ -11,6 +11,7 @@ jobs="${VEL_JOBS:-2}"
 
 if [ "${1:-}" = "--windows" ]; then
   shift
+  sh tools/deps.sh
   cmake --preset win32 >/dev/null
   cmake --build --preset win32 -j "$jobs" --target vel_demo vellogic >/dev/null
   export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -18,6 +19,7 @@ if [ "${1:-}" = "--windows" ]; then
   exec sh cmake/wine-run.sh build/win32/bin/vel_demo.exe --out "$out" "$@"
 fi
 
+sh tools/deps.sh native
 cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs" --target vel_demo vellogic >/dev/null
+cmake --build --preset native -j "$jobs" --target vel_demo vellogic vel_checker veldat >/dev/null
 exec build/native/bin/vel_demo --out "$PWD/build/native/demo" "$@"
