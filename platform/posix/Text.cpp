@@ -85,8 +85,10 @@ int TextLength(const char* psz)
 
 // Returns the length of the zero-terminated run of T at p, testing each page
 // for readability before scanning it; 0 when any page before the end is unreadable.
+// The text may be a misread pointer into some other object, so the scan is
+// deliberately not checked by AddressSanitizer: it stays within readable pages.
 template <typename T>
-int GuardedLength(const T* p)
+__attribute__((no_sanitize_address)) int GuardedLength(const T* p)
 {
     if (p == nullptr)
         return 0;
