@@ -44,6 +44,9 @@ public:
     virtual int  Op34(int a, int b) = 0;
     virtual int  Unused35(int a, int b) = 0;                      // never called by the library
     virtual int  AddEffectVariant(const char* pszName, int nValue) = 0; // effect index
+
+protected:
+    ~IHost3DEffect() = default;   // not virtual, so no slot: destroyed through Release only
 };
 
 extern "C" HOST_3D_API IHost3DEffect* Game3DEffectCreate(int nReserved);

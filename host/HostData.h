@@ -19,6 +19,9 @@ public:
     virtual int        GetFrameAmount() = 0;
     virtual CMySize    GetFrameSize(unsigned int uFrame) = 0;
     virtual unsigned long GetSize() = 0;
+
+protected:
+    ~CAni() = default;             // owned and deleted by the data library only
 };
 
 class IGameDataSet {
@@ -27,6 +30,9 @@ public:
     // constant the library always passes as 30000. Null when not held.
     virtual CAni* QueryAni(const char* pszFileName, const char* pszTitle, int nData,
                            int nExpire) = 0;
+
+protected:
+    ~IGameDataSet() = default;     // owned by the data library
 };
 
 HOST_DATA_API IGameDataSet* GameDataSetQuery();

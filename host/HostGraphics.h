@@ -29,4 +29,7 @@ public:
                                          int nFontSize, IDataIcon* pIcon, int nReserved);
     static unsigned long GetFontSize();                          // the library's own default
     static const char*   GetDefaultFontName();                   // the library's own default
+
+protected:
+    ~CMyBitmap() = default;        // frames are owned by the host's libraries
 };

@@ -49,6 +49,9 @@ public:
     virtual int  Op32(int a, int b) = 0;
     virtual int  AddEffectEx(const char* pszName, int nValue) = 0; // via the host's add variant
     virtual int  Op34(int a, int b) = 0;
+
+protected:
+    ~IMy3DEffect() = default;   // not virtual, so no slot: destroyed through Release only
 };
 
 VELLOGIC_API IMy3DEffect* My3DEffectCreate();   // a new object each call; null without memory

@@ -46,11 +46,19 @@ private:
 // only install its table of operations.
 class VELLOGIC_API IMyAniMgr {
 public:
+                    IMyAniMgr();
+                    IMyAniMgr(const IMyAniMgr& mgr);
+    IMyAniMgr&      operator=(const IMyAniMgr& mgr);             // copies nothing
+
     virtual CMyAni  GetAni(const char* pszFileName, const char* pszTitle, int nData) = 0;
     virtual CMyAni  GetPlayerFace(int nFace, int nData) = 0;     // "ani/PlayerFace.Ani"
     virtual CMyAni  GetPetFace(int nFace, int nData) = 0;        // "ani/WardkinFace.ani"
     virtual CMyAni  GetNpcFace(int nFace, int nData) = 0;        // "ani/NpcFace.Ani"
     virtual int     Reload() = 0;                                // 1 when read to the end
+
+protected:
+    // The host never deletes the manager; the hub that owns it does.
+                    ~IMyAniMgr() = default;
 };
 
 VELLOGIC_API IMyAniMgr* QueryMyAniMgr();   // creates the hub (and the manager) on first use

@@ -38,6 +38,9 @@ public:
     virtual void        SetMark(int nA, int nB, int nC) = 0;
     virtual void        ResetMark() = 0;
     virtual int         GetMark(int* pnA, int* pnB) = 0;
+
+protected:
+    ~IVelLogic() = default;   // not virtual, so no slot: destroyed through Release only
 };
 
 VELLOGIC_API IVelLogic* QueryVelLogic();     // creates the hub on first use

@@ -1,0 +1,256 @@
+// The animation manager: the selection table read from "ini/AniSelection.ini",
+// lookups by file and title, and the handles it makes for the host.
+#include "ani/MyAniMgr.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <vellogic/VelLogic.h>
+
+#include "base/VelIni.h"
+#include "base/VelLog.h"
+#include "base/VelString.h"
+#include "host/HostData.h"
+
+CMyAniMgr* g_pAniMgr = nullptr;
+
+namespace {
+
+const char kSelectionFile[] = "ini/AniSelection.ini";
+const int  kModeCount       = 3;
+const int  kQueryExpire     = 30000;   // passed to the host with every animation query
+
+// Returns the text with A-Z lowered; every other byte (GBK included) unchanged.
+std::string LowerAscii(const char* psz)
+{
+    std::string str(psz);
+    for (char& ch : str) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return str;
+}
+
+// Returns the group name of a selection section name that starts with "@".
+std::string GroupName(const std::string& strSection)
+{
+    return LowerAscii(strSection.c_str()).substr(1);
+}
+
+// Returns the group an animation file belongs to: lower case, without the
+// part up to and including its first "/".
+std::string GroupOfFile(const char* pszFileName)
+{
+    const char* pszSlash = std::strchr(pszFileName, '/');
+    return LowerAscii(pszSlash != nullptr ? pszSlash + 1 : pszFileName);
+}
+
+// Returns the section name when it can be read and starts with "@".
+bool ReadGroupTitle(const CVelIni& ini, std::string& strTitle)
+{
+    return ini.GetTitle(strTitle) && strTitle[0] == '@';
+}
+
+// Returns whether a mode's title replaces the requested one.
+bool NamesTitle(const std::string& strTitle)
+{
+    return !strTitle.empty() && strTitle != "NULL";
+}
+
+} // namespace
+
+IMyAniMgr::IMyAniMgr() {}
+
+IMyAniMgr::IMyAniMgr(const IMyAniMgr&) {}
+
+IMyAniMgr& IMyAniMgr::operator=(const IMyAniMgr&)
+{
+    return *this;
+}
+
+IMyAniMgr* QueryMyAniMgr()
+{
+    QueryVelLogic();
+    return g_pAniMgr;
+}
+
+CMyAniMgr::CMyAniMgr() : m_nMode(0)
+{
+    g_pAniMgr = this;
+}
+
+// The hub clears the table before it destroys the manager; entries that are
+// still there (a hub whose construction failed half-way) are released too.
+CMyAniMgr::~CMyAniMgr()
+{
+    Clear();
+    g_pAniMgr = nullptr;
+}
+
+int CMyAniMgr::Load()
+{
+    LoadSelection();
+    return 1;
+}
+
+void CMyAniMgr::Clear()
+{
+    for (AniSelectionInfo*& pInfo : m_vecSelection) {
+        try {
+            delete pInfo;
+        } catch (...) {
+            // A failed release must not keep the other entries alive.
+        }
+        pInfo = nullptr;
+    }
+    m_vecSelection.clear();
+}
+
+int CMyAniMgr::SetMode(int nMode)
+{
+    m_nMode = nMode == 2 ? 1 : nMode;
+    return m_nMode;
+}
+
+int CMyAniMgr::Reload()
+{
+    Clear();
+    return LoadSelection() ? 1 : 0;
+}
+
+// Walks the file group by group: a group section "[@file]", then its entry
+// sections up to a section without lines or the next group section.
+bool CMyAniMgr::LoadSelection()
+{
+    CVelIni ini;
+    if (!ini.Open(kSelectionFile, false)) {
+        LogMsg("error on open %s.", kSelectionFile);
+        return false;
+    }
+    if (ini.IsEnd())
+        return true;
+    if (!ini.NextSection()) {
+        LogMsg("%s: read aniselection block error", kSelectionFile);
+        return false;
+    }
+    for (;;) {
+        std::string strSection;
+        if (!ReadGroupTitle(ini, strSection)) {
+            LogMsg("%s: read aniselection title error", kSelectionFile);
+            return false;
+        }
+        std::string strGroup = GroupName(strSection);
+        for (;;) {
+            if (!ini.NextSection())
+                return true;                   // the data ended with this group
+            if (ini.GetLineCount() == 0)
+                break;
+            if (!ini.GetTitle(strSection)) {
+                LogMsg("%s: read aniselection title error", kSelectionFile);
+                return false;
+            }
+            if (strSection[0] == '@')
+                break;
+            if (!ReadEntry(ini, strGroup))
+                return false;
+        }
+        if (ini.IsEnd())
+            return true;
+        // The section that ended the group opens the next one.
+    }
+}
+
+bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
+{
+    AniSelectionInfo* pInfo = new (std::nothrow) AniSelectionInfo;
+    if (pInfo == nullptr)
+        return false;
+    try {
+        pInfo->strGroup = strGroup;
+        for (int nMode = 0; nMode < kModeCount; ++nMode) {
+            CVelString strValue;
+            CVelString strKey;
+            strKey.Format("Ani%d", nMode);
+            // A missing key or an empty value leaves the mode's fields as they are.
+            ini.GetString(strKey, &strValue);
+            ini.ParseString(strValue, &pInfo->strTitle[nMode], &pInfo->nWidth[nMode],
+                            &pInfo->nHeight[nMode], &pInfo->nOffsetX[nMode],
+                            &pInfo->nOffsetY[nMode]);
+        }
+        m_vecSelection.push_back(pInfo);
+    } catch (const std::bad_alloc&) {
+        delete pInfo;
+        return false;
+    }
+    return true;
+}
+
+const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
+                                                 const char* pszTitle) const
+{
+    if (pszFileName == nullptr || pszTitle == nullptr)
+        return nullptr;
+    std::string strGroup = GroupOfFile(pszFileName);
+    for (const AniSelectionInfo* pInfo : m_vecSelection) {
+        if (pInfo->strGroup == strGroup && pInfo->strTitle[0] == pszTitle)
+            return pInfo;
+    }
+    return nullptr;
+}
+
+CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nData)
+{
+    ASSERT(NULL != pszFileName && NULL != pszTitle);
+    if (pszFileName == nullptr || pszTitle == nullptr)
+        return CMyAni();
+
+    const char* pszChosen = pszTitle;
+    CMySize     sizeReal  = {0, 0};
+    CMyPos      posOffset = {0, 0};
+    const AniSelectionInfo* pInfo = FindSelection(pszFileName, pszTitle);
+    if (pInfo != nullptr && m_nMode >= 0 && m_nMode < kModeCount) {
+        int nMode = m_nMode;
+        if (NamesTitle(pInfo->strTitle[nMode]))
+            pszChosen = pInfo->strTitle[nMode].c_str();
+        // A mode without extents borrows the whole geometry of mode 0.
+        int nGeometry = pInfo->nWidth[nMode] == 0 && pInfo->nHeight[nMode] == 0 ? 0 : nMode;
+        sizeReal  = CMySize{pInfo->nWidth[nGeometry], pInfo->nHeight[nGeometry]};
+        posOffset = CMyPos{pInfo->nOffsetX[nGeometry], pInfo->nOffsetY[nGeometry]};
+    }
+
+    CMyAni ani;
+    IGameDataSet* pDataSet = GameDataSetQuery();
+    if (pDataSet != nullptr) {
+        CAni* pAni = pDataSet->QueryAni(pszFileName, pszChosen, nData, kQueryExpire);
+        if (pAni != nullptr)
+            ani.SetAniPointer(pAni);
+    }
+    ani.SetRealSize(sizeReal);
+    ani.SetOffset(posOffset);
+    return ani;
+}
+
+CMyAni CMyAniMgr::GetFace(const char* pszFileName, int nFace, int nData)
+{
+    if (nFace == 0)
+        return CMyAni();
+    char szTitle[32];
+    std::snprintf(szTitle, sizeof(szTitle), "Face%d", nFace);
+    return GetAni(pszFileName, szTitle, nData);   // through the table of operations
+}
+
+CMyAni CMyAniMgr::GetPlayerFace(int nFace, int nData)
+{
+    return GetFace("ani/PlayerFace.Ani", nFace, nData);
+}
+
+CMyAni CMyAniMgr::GetPetFace(int nFace, int nData)
+{
+    return GetFace("ani/WardkinFace.ani", nFace, nData);
+}
+
+CMyAni CMyAniMgr::GetNpcFace(int nFace, int nData)
+{
+    return GetFace("ani/NpcFace.Ani", nFace, nData);
+}

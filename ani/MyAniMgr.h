@@ -1,0 +1,54 @@
+// CMyAniMgr: the animation manager behind IMyAniMgr. It lives inside the logic
+// hub, which loads, clears and switches it; the host reaches it through
+// QueryMyAniMgr.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <vellogic/MyAni.h>
+
+class CVelIni;
+
+// One entry of the selection file: per screen mode a title, a real size and a
+// drawing offset for one animation of one group (animation file).
+struct AniSelectionInfo {
+    std::string strGroup;        // lower-case file name without its first directory
+    std::string strTitle[3];     // mode 0's title is the lookup key
+    int         nWidth[3]   = {0, 0, 0};
+    int         nHeight[3]  = {0, 0, 0};
+    int         nOffsetX[3] = {0, 0, 0};
+    int         nOffsetY[3] = {0, 0, 0};
+};
+
+class CMyAniMgr : public IMyAniMgr {
+public:
+                    CMyAniMgr();                         // becomes g_pAniMgr
+                    CMyAniMgr(const CMyAniMgr&) = delete;  // owns its entries
+    CMyAniMgr&      operator=(const CMyAniMgr&) = delete;
+
+    // The host's animation adapted to the current mode's selection column.
+    CMyAni          GetAni(const char* pszFileName, const char* pszTitle, int nData) override;
+    CMyAni          GetPlayerFace(int nFace, int nData) override;  // 0: an empty handle
+    CMyAni          GetPetFace(int nFace, int nData) override;     // 0: an empty handle
+    CMyAni          GetNpcFace(int nFace, int nData) override;     // 0: an empty handle
+    int             Reload() override;                   // Clear, then the file's result
+
+    virtual         ~CMyAniMgr();                        // g_pAniMgr back to null
+    virtual int     Load();                              // appends the file's entries; 1
+    virtual void    Clear();                             // releases every entry
+    virtual int     SetMode(int nMode);                  // 2 is stored as 1
+
+private:
+    bool            LoadSelection();                     // reads the selection file
+    // The first entry of the file's group whose mode-0 title is pszTitle, or null.
+    const AniSelectionInfo* FindSelection(const char* pszFileName, const char* pszTitle) const;
+    CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
+    bool            ReadEntry(CVelIni& ini, const std::string& strGroup); // appends one entry
+
+    int                            m_nMode;
+    std::vector<AniSelectionInfo*> m_vecSelection;
+};
+
+// The live manager, null when there is none.
+extern CMyAniMgr* g_pAniMgr;
