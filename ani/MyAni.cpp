@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include <vellogic/VelLogic.h>
@@ -20,6 +21,7 @@ namespace {
 const char kSelectionFile[] = "ini/AniSelection.ini";
 const int  kModeCount       = 3;
 const int  kQueryExpire     = 30000;   // passed to the host with every animation query
+const int  kGroupBufSize    = 128;     // lookups of longer group names use the heap
 
 // Returns the text with A-Z lowered; every other byte (GBK included) unchanged.
 std::string LowerAscii(const char* psz)
@@ -39,11 +41,29 @@ std::string GroupName(const std::string& strSection)
 }
 
 // Returns the group an animation file belongs to: lower case, without the
-// part up to and including its first "/".
-std::string GroupOfFile(const char* pszFileName)
+// part up to and including its first "/". Written into szBuf when it fits,
+// else into strLong.
+std::string_view GroupOfFile(const char* pszFileName, char (&szBuf)[kGroupBufSize],
+                             std::string& strLong)
 {
     const char* pszSlash = std::strchr(pszFileName, '/');
-    return LowerAscii(pszSlash != nullptr ? pszSlash + 1 : pszFileName);
+    const char* pszGroup = pszSlash != nullptr ? pszSlash + 1 : pszFileName;
+    size_t nLen = std::strlen(pszGroup);
+    if (nLen >= sizeof(szBuf)) {
+        strLong = LowerAscii(pszGroup);
+        return strLong;
+    }
+    for (size_t i = 0; i < nLen; ++i) {
+        char ch = pszGroup[i];
+        szBuf[i] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return std::string_view(szBuf, nLen);
+}
+
+// Returns the index key of an entry.
+AniSelectionKey KeyOf(const AniSelectionInfo& info)
+{
+    return AniSelectionKey{info.strGroup, info.strTitle[0]};
 }
 
 // Returns the section name when it can be read and starts with "@".
@@ -59,6 +79,12 @@ bool NamesTitle(const std::string& strTitle)
 }
 
 } // namespace
+
+size_t AniSelectionKeyHash::operator()(const AniSelectionKey& key) const
+{
+    size_t h = std::hash<std::string_view>()(key.group);
+    return h ^ (std::hash<std::string_view>()(key.title) + 0x9e3779b9U + (h << 6) + (h >> 2));
+}
 
 IMyAniMgr::IMyAniMgr() {}
 
@@ -96,6 +122,7 @@ int CMyAniMgr::Load()
 
 void CMyAniMgr::Clear()
 {
+    m_mapIndex.clear();
     for (AniSelectionInfo*& pInfo : m_vecSelection) {
         try {
             delete pInfo;
@@ -178,7 +205,7 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
                             &pInfo->nHeight[nMode], &pInfo->nOffsetX[nMode],
                             &pInfo->nOffsetY[nMode]);
         }
-        m_vecSelection.push_back(pInfo);
+        AppendEntry(pInfo);
     } catch (const std::bad_alloc&) {
         delete pInfo;
         return false;
@@ -186,17 +213,28 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
     return true;
 }
 
+// An entry whose key is already indexed stays out of the index: the first
+// entry of a group and title answers every lookup.
+void CMyAniMgr::AppendEntry(AniSelectionInfo* pInfo)
+{
+    m_vecSelection.push_back(pInfo);
+    try {
+        m_mapIndex.emplace(KeyOf(*pInfo), pInfo);
+    } catch (...) {
+        m_vecSelection.pop_back();   // the caller releases the entry
+        throw;
+    }
+}
+
 const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
                                                  const char* pszTitle) const
 {
     if (pszFileName == nullptr || pszTitle == nullptr)
         return nullptr;
-    std::string strGroup = GroupOfFile(pszFileName);
-    for (const AniSelectionInfo* pInfo : m_vecSelection) {
-        if (pInfo->strGroup == strGroup && pInfo->strTitle[0] == pszTitle)
-            return pInfo;
-    }
-    return nullptr;
+    char szGroup[kGroupBufSize];
+    std::string strLong;
+    auto it = m_mapIndex.find(AniSelectionKey{GroupOfFile(pszFileName, szGroup, strLong), pszTitle});
+    return it != m_mapIndex.end() ? it->second : nullptr;
 }
 
 CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nData)
