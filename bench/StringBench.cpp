@@ -61,22 +61,30 @@ int FormatOnce(char* pBuf, size_t nSize, const char* pszFormat, ...)
     return n;
 }
 
+const char kFileName[] = "ini/My3DEffect1024.ini";
+
 void BM_VelStringFormat(benchmark::State& state)
 {
-    const char* pszFormat = kFormats[state.range(0)];
+    const bool bKey = state.range(0) == 0;
     CVelString str;
     for (auto _ : state) {
-        str.Format(pszFormat, "ini/My3DEffect1024.ini", 1234, 2000);
+        if (bKey)
+            str.Format(kFormats[0], 2);
+        else
+            str.Format(kFormats[1], kFileName, 1234, 2000);
         benchmark::DoNotOptimize(str.GetBuffer());
     }
 }
 
 void BM_Vsnprintf(benchmark::State& state)
 {
-    const char* pszFormat = kFormats[state.range(0)];
+    const bool bKey = state.range(0) == 0;
     char szBuf[256];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatOnce(szBuf, sizeof(szBuf), pszFormat, "ini/My3DEffect1024.ini", 1234, 2000));
+        if (bKey)
+            benchmark::DoNotOptimize(FormatOnce(szBuf, sizeof(szBuf), kFormats[0], 2));
+        else
+            benchmark::DoNotOptimize(FormatOnce(szBuf, sizeof(szBuf), kFormats[1], kFileName, 1234, 2000));
         benchmark::ClobberMemory();
     }
 }
