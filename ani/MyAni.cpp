@@ -60,6 +60,13 @@ std::string_view GroupOfFile(const char* pszFileName, char (&szBuf)[kGroupBufSiz
     return std::string_view(szBuf, nLen);
 }
 
+// Returns the key "Ani%d" of a mode's value, made once per process.
+const CVelString& SelectionKey(int nMode)
+{
+    static const CVelString s_keys[kModeCount] = {"Ani0", "Ani1", "Ani2"};
+    return s_keys[nMode];
+}
+
 // Returns the index key of an entry.
 AniSelectionKey KeyOf(const AniSelectionInfo& info)
 {
@@ -197,8 +204,7 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
         pInfo->strGroup = strGroup;
         for (int nMode = 0; nMode < kModeCount; ++nMode) {
             CVelString strValue;
-            CVelString strKey;
-            strKey.Format("Ani%d", nMode);
+            const CVelString& strKey = SelectionKey(nMode);
             // A missing key or an empty value leaves the mode's fields as they are.
             ini.GetString(strKey, &strValue);
             ini.ParseString(strValue, &pInfo->strTitle[nMode], &pInfo->nWidth[nMode],
