@@ -29,6 +29,11 @@ bool IsValidMode(int nMode)
 
 } // namespace
 
+bool EffectNameLess::operator()(const CVelString& a, const CVelString& b) const
+{
+    return platform::MbsCompare(a.GetBuffer(), b.GetBuffer()) < 0;
+}
+
 bool EffectNameLess::operator()(const CVelString& a, ReadableEffectName b) const
 {
     return platform::MbsCompare(a.GetBuffer(), b.psz) < 0;

@@ -26,7 +26,8 @@ struct ReadableEffectName {
 // be looked up without making a string of it.
 struct EffectNameLess {
     using is_transparent = void;
-    bool operator()(const CVelString& a, const CVelString& b) const { return a < b; }
+    // A string's own text is always readable: what a < b gives, without the test.
+    bool operator()(const CVelString& a, const CVelString& b) const;
     bool operator()(const CVelString& a, const char* b) const { return a.Compare(b) < 0; }
     bool operator()(const char* a, const CVelString& b) const { return b.Compare(a) > 0; }
     // What Compare gives for a readable text, without its readability test.
