@@ -16,6 +16,8 @@ const bool kCompared =
                          "copy + destruction vs std::string, 8 bytes") &&
     bench::AddComparison("BM_VelStringCopy/bytes:64", "BM_StdStringCopy/bytes:64", 0.5,
                          "copy + destruction, <= 1/2 of std::string's, 64 bytes") &&
+    bench::AddComparison("BM_VelStringCopy/bytes:64", "BM_InterlockedPair", 0.0,
+                         "copy + destruction vs their two interlocked operations alone") &&
     bench::AddComparison("BM_VelStringFormat", "BM_Vsnprintf", 1.3, "Format, <= 1.3 x one vsnprintf");
 
 // A text of nLen bytes.
@@ -45,7 +47,18 @@ void BM_StdStringCopy(benchmark::State& state)
     }
 }
 
+// The floor of a shared copy: one interlocked increment and one decrement.
+void BM_InterlockedPair(benchmark::State& state)
+{
+    int nRefs = 1;
+    for (auto _ : state) {
+        __atomic_add_fetch(&nRefs, 1, __ATOMIC_SEQ_CST);
+        benchmark::DoNotOptimize(__atomic_sub_fetch(&nRefs, 1, __ATOMIC_SEQ_CST));
+    }
+}
+
 BENCHMARK(BM_VelStringCopy)->Arg(8)->Arg(64)->ArgName("bytes");
+BENCHMARK(BM_InterlockedPair);
 BENCHMARK(BM_StdStringCopy)->Arg(8)->Arg(64)->ArgName("bytes");
 
 // The formats: a selection key, and a message of the kind the library logs.
