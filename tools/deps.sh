@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake ninja-build g++ clang lld llvm googletest libgtest-dev libgmock-dev
   libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libinih-dev nlohmann-json3-dev
-  libcli11-dev libstb-dev"
+  libcli11-dev libstb-dev pkg-config"
 
 missing=""
 for p in $packages; do
