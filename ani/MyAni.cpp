@@ -41,21 +41,26 @@ std::string GroupName(const std::string& strSection)
 }
 
 // Returns the group an animation file belongs to: lower case, without the
-// part up to and including its first "/". Written into szBuf when it fits,
-// else into strLong.
+// part up to and including its first "/". Written into szBuf in one pass when
+// it fits, else into strLong.
 std::string_view GroupOfFile(const char* pszFileName, char (&szBuf)[kGroupBufSize],
                              std::string& strLong)
 {
-    const char* pszSlash = std::strchr(pszFileName, '/');
-    const char* pszGroup = pszSlash != nullptr ? pszSlash + 1 : pszFileName;
-    size_t nLen = std::strlen(pszGroup);
-    if (nLen >= sizeof(szBuf)) {
-        strLong = LowerAscii(pszGroup);
-        return strLong;
-    }
-    for (size_t i = 0; i < nLen; ++i) {
-        char ch = pszGroup[i];
-        szBuf[i] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    bool   bCut = false;   // the first "/" has been passed
+    size_t nLen = 0;
+    for (const char* p = pszFileName; *p != '\0'; ++p) {
+        if (*p == '/' && !bCut) {
+            bCut = true;
+            nLen = 0;
+            continue;
+        }
+        if (nLen == sizeof(szBuf)) {
+            const char* pszSlash = std::strchr(pszFileName, '/');
+            strLong = LowerAscii(pszSlash != nullptr ? pszSlash + 1 : pszFileName);
+            return strLong;
+        }
+        char ch = *p;
+        szBuf[nLen++] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     }
     return std::string_view(szBuf, nLen);
 }
@@ -110,6 +115,8 @@ IMyAniMgr* QueryMyAniMgr()
 
 CMyAniMgr::CMyAniMgr() : m_nMode(0)
 {
+    // Short chains: most lookups compare one entry.
+    m_mapIndex.max_load_factor(0.5f);
     g_pAniMgr = this;
 }
 

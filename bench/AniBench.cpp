@@ -65,9 +65,10 @@ void BM_GetAni(benchmark::State& state)
     AniClient client(nEntries);
     const std::string strTitle = TitleAt(nEntries, nPosition);
     CMySize size = {0, 0};
-    const bool bFound = client.Mgr()->GetAni(kFile, strTitle.c_str(), 0).GetRealSize(size) != 0;
-    if (bFound != (nPosition != 3)) {
-        state.SkipWithError("the lookup did not find what the table holds");
+    CMyAni aniFirst = client.Mgr()->GetAni(kFile, strTitle.c_str(), 0);
+    const bool bListed = nPosition != 3;
+    if ((aniFirst.GetRealSize(size) != 0) != bListed || (aniFirst.IsValid() != 0) != bListed) {
+        state.SkipWithError("the lookup or the benchmark host did not find what they hold");
         return;
     }
     for (auto _ : state) {

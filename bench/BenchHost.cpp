@@ -16,6 +16,8 @@
 
 namespace {
 
+long long g_nEffectAdds = 0;
+
 // An animation without frames.
 class BenchAni final : public CAni {
 public:
@@ -113,6 +115,7 @@ private:
     // The next index; the name's first byte keeps the call honest.
     int Add(const char* pszName)
     {
+        ++g_nEffectAdds;
         m_nNext = (m_nNext + 1 + static_cast<unsigned char>(pszName[0])) & 0xFFFF;
         return m_nNext;
     }
@@ -141,4 +144,9 @@ void BenchHostAddAni(const char* pszFileName, const char* pszTitle)
 void BenchHostClearAnis()
 {
     TheDataSet().Clear();
+}
+
+long long BenchHostEffectAdds()
+{
+    return g_nEffectAdds;
 }

@@ -61,3 +61,6 @@ struct NamePairHash {
 // a hash table by (file name, title); its effect objects count their adds.
 void        BenchHostAddAni(const char* pszFileName, const char* pszTitle);
 void        BenchHostClearAnis();
+// Adds made by all the benchmark host's effect objects so far: tells that the
+// library calls this host and not a stand-in.
+long long   BenchHostEffectAdds();

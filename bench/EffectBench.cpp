@@ -46,6 +46,10 @@ void BM_AddEffect(benchmark::State& state)
     QueryVelLogic();
     IMy3DEffect* pEffect = My3DEffectCreate();
     const std::string strName = NameAdded(nSections, state.range(0) == 0);
+    const long long nAddsBefore = BenchHostEffectAdds();
+    pEffect->AddEffect(strName.c_str(), 0);
+    if (BenchHostEffectAdds() != nAddsBefore + 1)
+        state.SkipWithError("the wrapper does not call the benchmark host");
     for (auto _ : state)
         benchmark::DoNotOptimize(pEffect->AddEffect(strName.c_str(), 0));
     pEffect->Release();
