@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,17 @@ TEST_F(OwnUser32, CursorAndWorkAreaComeFromTheInjectedDisplay)
     EXPECT_EQ(FindProcAddress(m_hUser32, "NoSuchFunction"), nullptr);
     platform::testing::SetMissing("USER32");
     EXPECT_EQ(FindLoadedModule("USER32"), nullptr);
+}
+
+TEST_F(OwnUser32, OtherModulesAreStillFoundByAddressWhileItStandsIn)
+{
+    char szName[260];
+    uintptr_t uBase = 0;
+    EXPECT_TRUE(platform::ModuleFromAddress(reinterpret_cast<uintptr_t>(&platform::SystemMetric),
+                                            szName, sizeof(szName), &uBase));
+    EXPECT_NE(std::string(szName).find("test_platform_display"), std::string::npos) << szName;
+    EXPECT_FALSE(platform::ModuleFromAddress(16, szName, sizeof(szName), &uBase));
+    EXPECT_STREQ(szName, "");
 }
 
 } // namespace
