@@ -55,6 +55,9 @@ public:
     virtual void    Clear();                             // releases every entry
     virtual int     SetMode(int nMode);                  // 2 is stored as 1
 
+    // The selection table as loaded, for the data file checker and its tests.
+    const std::vector<AniSelectionInfo*>& GetSelection() const { return m_vecSelection; }
+
 private:
     bool            LoadSelection();                     // reads the selection file
     // The first entry of the file's group whose mode-0 title is pszTitle, or null.

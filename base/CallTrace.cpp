@@ -20,7 +20,8 @@ struct FrameRecord {
 };
 
 // An offset as a pointer, which the formatter prints as %p does on Windows:
-// upper-case hexadecimal digits of the pointer's width, no prefix.
+// upper-case hexadecimal digits of the pointer's width, no prefix: eight on the
+// 32-bit Windows build, sixteen on a 64-bit build, where eight cannot hold an offset.
 const void* AsPointer(uintptr_t uOffset)
 {
     return reinterpret_cast<const void*>(uOffset);

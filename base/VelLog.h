@@ -15,7 +15,7 @@ void LogAssertion(const char* pszCondition, int nLine, const char* pszFile);
 
 // The source file name that assertion lines name. A file sets VEL_SOURCE_NAME
 // before including this header to name itself (the string class names
-// "VelGameBase\\VelString"); otherwise it is the path as built.
+// "VelGameBase\\VelString.cpp"); otherwise it is the path as built.
 #if !defined(VEL_SOURCE_NAME)
 #  define VEL_SOURCE_NAME __FILE__
 #endif

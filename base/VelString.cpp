@@ -276,6 +276,10 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
     va_list args;
     va_copy(args, argList);
     long long nMaxLen = 0;
+    // A conversion outside the table passes over no argument, so every later
+    // argument is read out of step with its type: from then on a text length
+    // is only measured where the text can be read (a misread pointer gives 0).
+    bool bOutOfStep = false;
     const char* p = lpszFormat;
     while (*p != '\0') {
         if (*p != '%') {
@@ -352,10 +356,13 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
         case 'S':
             if ((chConv == 's' && !bWide) || bNarrow) {
                 const char* psz = va_arg(args, const char*);
-                nItemLen = psz == nullptr ? 6 : TextLength(psz);
+                nItemLen = psz == nullptr ? 6
+                           : bOutOfStep ? platform::GuardedTextLength(psz) : TextLength(psz);
             } else {
                 const wchar_t* pwsz = va_arg(args, const wchar_t*);
-                nItemLen = pwsz == nullptr ? 6 : static_cast<long long>(std::wcslen(pwsz));
+                nItemLen = pwsz == nullptr ? 6
+                           : bOutOfStep ? platform::GuardedWideLength(pwsz)
+                                        : static_cast<long long>(std::wcslen(pwsz));
             }
             if (nItemLen < 1)
                 nItemLen = 1;
@@ -389,6 +396,7 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
             break;
         default:
             ASSERT(FALSE);
+            bOutOfStep = true;
             break;
         }
         if (*p != '\0')   // the walk never passes the format's terminator

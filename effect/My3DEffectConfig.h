@@ -55,6 +55,8 @@ public:
     const CMy3DEffectInfo*  FindEffectIn(int nTable, const char* pszName) const;
     int                     GetChangeCount() const;
     const char*             GetChangeName(int nIndex) const;          // null when out of range
+    // One table as loaded (0, 1 or 2), for the data file checker and its tests.
+    const EffectTable&      GetTable(int nTable) const { return m_mapEffect[nTable]; }
 
                             CMy3DEffectConfig(const CMy3DEffectConfig&) = delete;
     CMy3DEffectConfig&      operator=(const CMy3DEffectConfig&) = delete;

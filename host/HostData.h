@@ -7,7 +7,10 @@
 
 // The six operations the animation handle forwards to, in this order at the
 // start of the class's table of operations (the position is our reading of
-// the host's class; nothing else of it is used).
+// the host's class; nothing else of it is used). The host builds CAni with
+// MSVC: GetFrameSize hands its record back through a hidden return pointer,
+// so the library calls it only through HostFrameSize (ani/HostAniCalls.h),
+// whose Windows version uses that form.
 class CAni {
 public:
     virtual int        Show(unsigned int uFrame, int x, int y, int nShowWay,
@@ -35,4 +38,6 @@ protected:
     ~IGameDataSet() = default;     // owned by the data library
 };
 
+// A guess about the host library: a C++ function, so imported under its
+// decorated name (?GameDataSetQuery@@YAPAVIGameDataSet@@XZ), not a C name.
 HOST_DATA_API IGameDataSet* GameDataSetQuery();

@@ -5,6 +5,9 @@
 #include <vellogic/VelTypes.h>
 #include "HostExport.h"
 
+// Guesses about the host's closed class: a class (MSVC's "V" in the decorated
+// names of the static functions, imported by those names), and ShowExRotate
+// the first operation of its table, as the frames of CAni reach it.
 class HOST_GRAPHICS_API CMyBitmap {
 public:
     virtual int ShowExRotate(int x, int y, RECT* pSrcRect, unsigned long dwWidth,

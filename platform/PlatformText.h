@@ -13,6 +13,12 @@ int         MbsCompare(const char* a, const char* b);
 bool        IsLeadByte(unsigned char ch);
 // Length of a zero-terminated text (lstrlenA); 0 for null.
 int         TextLength(const char* psz);
+// Length of a text that may not be readable at all: 0 when it cannot be read
+// (lstrlenA's answer on Windows, where it catches the fault; elsewhere each page
+// is tested before it is scanned). Slower than TextLength.
+int         GuardedTextLength(const char* psz);
+// The same for a wide text, in wchar_t units (wcslen of what can be read).
+int         GuardedWideLength(const wchar_t* pwsz);
 // Whether nLength bytes of text (-1: up to the terminator) can be read
 // (the negation of IsBadStringPtrA on Windows; elsewhere every non-null text).
 bool        IsReadableString(const char* psz, int nLength);

@@ -1,11 +1,15 @@
 #!/bin/sh
 # Installs what the build and the tests need (Debian packages), when missing.
 # As root it installs them with apt-get; otherwise it says what to install.
+#   sh tools/deps.sh          everything the test command needs
+#   sh tools/deps.sh native   only what the native build (and the demo) needs
 set -eu
 
-packages="cmake ninja-build g++ clang lld llvm googletest libgtest-dev libgmock-dev
-  libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libinih-dev nlohmann-json3-dev
-  libcli11-dev libstb-dev pkg-config"
+native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json3-dev
+  libcli11-dev libstb-dev"
+packages="$native clang lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
+  libinih-dev pkg-config"
+[ "${1:-}" = "native" ] && packages="$native"
 
 missing=""
 for p in $packages; do

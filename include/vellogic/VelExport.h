@@ -1,5 +1,11 @@
 // VELLOGIC_API marks what the host may call; everything else in the library
 // has hidden visibility.
+//
+// On Windows the marked entries keep their GCC names in the export table,
+// next to the MSVC names that cmake/MsvcAbi.cmake adds for an MSVC-built
+// host: our own GCC-built tests and tools link by the GCC names and GCC's
+// conventions, an MSVC host imports only the MSVC names (the two sets cannot
+// collide: "_Z..." against "?..."; the text functions' C names are shared).
 #pragma once
 
 #if defined(_WIN32)

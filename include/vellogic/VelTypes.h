@@ -18,6 +18,12 @@ typedef struct tagRECT {
 // Width then height. Declared as a plain struct without constructors: the
 // host's own declaration is not available, and this is the form whose
 // by-value return and decorated names match a C-style record.
+// A guess about the host's closed type, and part of the binary contract: MSVC
+// spells a struct "U" and a class "V" in every decorated name that carries
+// CMySize or CMyPos (CMyAni::GetSize, SetRealSize, GetRealSize, SetOffset,
+// GetOffset, CMyBitmap's text functions), and a CMySize with constructors
+// would also come back from plain functions through a hidden pointer instead
+// of in EDX:EAX. If the host declares a class, these declarations must follow.
 struct CMySize {
     int iWidth;
     int iHeight;

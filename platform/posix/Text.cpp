@@ -3,6 +3,8 @@
 #include "platform/PlatformText.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -79,6 +81,41 @@ bool IsLeadByte(unsigned char ch)
 int TextLength(const char* psz)
 {
     return psz == nullptr ? 0 : static_cast<int>(std::strlen(psz));
+}
+
+// Returns the length of the zero-terminated run of T at p, testing each page
+// for readability before scanning it; 0 when any page before the end is unreadable.
+template <typename T>
+int GuardedLength(const T* p)
+{
+    if (p == nullptr)
+        return 0;
+    const uintptr_t kPage = 4096;
+    long long nLen = 0;
+    for (const T* q = p;;) {
+        if (!IsReadableMemory(q, sizeof(T)))
+            return 0;
+        uintptr_t nAddr = reinterpret_cast<uintptr_t>(q);
+        uintptr_t nPageEnd = (nAddr / kPage + 1) * kPage;
+        // Scan only up to the end of the page just tested (an element that
+        // straddles it is scanned with the next page).
+        while (reinterpret_cast<uintptr_t>(q) + sizeof(T) <= nPageEnd) {
+            if (*q == T(0))
+                return nLen > INT_MAX ? INT_MAX : static_cast<int>(nLen);
+            ++q;
+            ++nLen;
+        }
+    }
+}
+
+int GuardedTextLength(const char* psz)
+{
+    return GuardedLength(psz);
+}
+
+int GuardedWideLength(const wchar_t* pwsz)
+{
+    return GuardedLength(pwsz);
 }
 
 bool IsReadableString(const char* psz, int /*nLength*/)

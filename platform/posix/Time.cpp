@@ -28,7 +28,7 @@ bool CTimeText(time_t t, char* pszOut, int nSize)
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 || local.tm_mon > 11)
         return false;
-    int n = std::snprintf(pszOut, static_cast<size_t>(nSize), "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n",
+    int n = std::snprintf(pszOut, static_cast<size_t>(nSize), "%.3s %.3s %.2d %.2d:%.2d:%.2d %d\n",
                           kDays[local.tm_wday], kMonths[local.tm_mon], local.tm_mday,
                           local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
     return n > 0 && n < nSize;

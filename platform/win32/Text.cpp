@@ -3,6 +3,7 @@
 #include "platform/PlatformText.h"
 
 #include <cstring>
+#include <cwchar>
 #include <mbstring.h>
 #include <windows.h>
 
@@ -22,6 +23,18 @@ bool IsLeadByte(unsigned char ch)
 int TextLength(const char* psz)
 {
     return psz == nullptr ? 0 : lstrlenA(psz);
+}
+
+int GuardedTextLength(const char* psz)
+{
+    return psz == nullptr ? 0 : lstrlenA(psz);   // 0 when the text cannot be read
+}
+
+int GuardedWideLength(const wchar_t* pwsz)
+{
+    if (pwsz == nullptr || IsBadStringPtrW(pwsz, static_cast<UINT_PTR>(-1)))
+        return 0;
+    return static_cast<int>(wcslen(pwsz));
 }
 
 bool IsReadableString(const char* psz, int nLength)

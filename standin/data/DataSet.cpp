@@ -1,6 +1,7 @@
 // The stand-in data set: animations set up by tests or read from description
 // files, their frame bitmaps, and the journal of the calls they receive.
 #include "standin/data/StandinData.h"
+#include "standin/data/HostFacingAni.h"
 
 #include <fstream>
 #include <map>
@@ -179,7 +180,7 @@ public:
         TheJournal().Record("QueryAni(%s, %s, %d, %d) -> %s", JournalQuote(pszFileName).c_str(),
                             JournalQuote(pszTitle).c_str(), nData, nExpire,
                             pAni != nullptr ? static_cast<StandinAni*>(pAni)->Name().c_str() : "null");
-        return pAni;
+        return HostFacingAni(pAni);
     }
 };
 

@@ -360,6 +360,19 @@ TEST(CVelStringFormat, ResultsBeyondTheEstimateGrowInsteadOfBeingCut)
                                                 AssertLine("FALSE") }));
 }
 
+// A conversion outside the estimate's table passes over no argument, so the
+// estimate reads the following arguments out of step: a 64-bit number read as
+// a text pointer must not be followed.
+TEST(CVelStringFormat, TextsAfterAnUnknownConversionAreMeasuredSafely)
+{
+    CVelString s;
+    s.Format("%lld %s", 5LL, "x");
+    EXPECT_STREQ(Chars(s), "5 x");
+    s.Format("%hhd|%s|%S", 7, "text", L"wide");
+    EXPECT_STREQ(Chars(s), "7|text|wide");
+    EXPECT_EQ(Logged(), (std::vector<std::string>{ AssertLine("FALSE"), AssertLine("FALSE") }));
+}
+
 TEST(CVelStringFormat, AFormatTheRuntimeRefusesLeavesTheStringEmpty)
 {
     CVelString s("old text");

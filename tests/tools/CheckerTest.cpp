@@ -1,0 +1,300 @@
+// The data file checker: each kind of mistake in a small client folder is
+// found with its file and line, the sample client is clean, and --json shows
+// exactly what the library holds after it loads the same folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <vellogic/VelLogic.h>
+
+#include "ani/MyAniMgr.h"
+#include "effect/My3DEffectConfig.h"
+#include "tests/common/TestSupport.h"
+#include "tools/checker/CheckerApp.h"
+#include "tools/common/GbkText.h"
+
+namespace {
+
+using testsupport::WriteFile;
+
+// A clean client: each file a few lines long, every rule kept.
+const std::map<std::string, std::string> kCleanClient = {
+    {"ini/My3DEffect1024.ini", "; effects\n[Fire]\nTitle=Fire01\nOffsetX=1\nOffsetY=2\nOffsetZ=3\n"
+                               "[Ice]\nOffsetY=-4\n"},
+    {"ini/My3DEffect800.ini", "[Fire]\r\nTitle=Fire01_s\r\nOffsetY=2\r\n"},
+    {"ini/EffectChange.ini", "Fire01\nFire01_s\n"},
+    {"ini/AniSelection.ini", "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80 0 0\n"
+                             "Ani1=Face1s 48 60 0 -2\nAni2=NULL 0 0 0 0\n[@NpcFace.Ani]\n"
+                             "[Two]\nAni0=Face2 80 96 1 1\n"},
+};
+
+// Writes the clean client with one file replaced.
+void WriteClient(const std::string& strFile = "", const std::string& strBytes = "")
+{
+    for (const auto& [strName, strText] : kCleanClient)
+        WriteFile(strName, strName == strFile ? strBytes : strText);
+}
+
+struct CheckerRun {
+    int         nStatus;
+    std::string strOut;
+    std::string strErr;
+};
+
+// Runs the checker in-process with the arguments after the program name.
+CheckerRun RunChecker(const std::vector<std::string>& vecArgs)
+{
+    std::vector<const char*> vecArgv = {"vel_checker"};
+    for (const std::string& str : vecArgs)
+        vecArgv.push_back(str.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int nStatus =
+        checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out, err);
+    return CheckerRun{nStatus, out.str(), err.str()};
+}
+
+struct MistakeCase {
+    const char* pszName;
+    const char* pszFile;
+    std::string strBytes;
+    std::string strExpected;   // "<line>: <part of the finding>"
+};
+
+// Test lists show a case by its name.
+void PrintTo(const MistakeCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class CheckerFindsMistake : public testing::TestWithParam<MistakeCase> {};
+
+TEST_P(CheckerFindsMistake, WithFileAndLine)
+{
+    const MistakeCase& c = GetParam();
+    WriteClient(c.pszFile, c.strBytes);
+    const CheckerRun run = RunChecker({"."});
+    EXPECT_EQ(run.nStatus, 1) << run.strOut;
+    EXPECT_NE(run.strOut.find(std::string(c.pszFile) + ":" + c.strExpected), std::string::npos)
+        << run.strOut;
+}
+
+const std::string kLongTitle(1100, 'x');
+const std::string kLongName(70, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, CheckerFindsMistake,
+    testing::Values(
+        MistakeCase{"EmptySectionStopsTable", "ini/My3DEffect800.ini",
+                    "[A]\nTitle=a\n[]\nTitle=x\n[B]\nTitle=b\n[C]\n",
+                    "3: section header with an empty name: the read stops here, and the 2 "
+                    "sections after it are never read"},
+        MistakeCase{"DuplicateSectionLaterWins", "ini/My3DEffect1024.ini",
+                    "[A]\nTitle=a\n[B]\n[A]\nTitle=a2\n",
+                    "4: section \"A\" repeats line 1: this later one replaces it"},
+        MistakeCase{"BlankBeforeEquals", "ini/My3DEffect1024.ini", "[A]\nTitle =a\n",
+                    "2: blank before \"=\": key \"Title\" never matches"},
+        MistakeCase{"KeyLetterCase", "ini/My3DEffect800.ini", "[A]\noffsetx=3\n",
+                    "2: key \"offsetx\" never matches: keys are compared with their letter case"},
+        MistakeCase{"UnknownKey", "ini/My3DEffect800.ini", "[A]\nTitle=a\nOffsetW=1\n",
+                    "3: unknown key \"OffsetW\""},
+        MistakeCase{"NotANumber", "ini/My3DEffect800.ini", "[A]\nOffsetX=12px\n",
+                    "2: OffsetX \"12px\" is not a whole number: it reads as 12"},
+        MistakeCase{"HeaderWithNote", "ini/My3DEffect800.ini", "[A]\n[B] ; new\nTitle=b\n",
+                    "2: looks like a section header, but text follows"},
+        MistakeCase{"LineBeforeFirstSection", "ini/My3DEffect800.ini", "Title=x\n[A]\n",
+                    "1: line before the first section header is never read"},
+        MistakeCase{"TooFewAniFields", "ini/AniSelection.ini",
+                    "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80\n",
+                    "3: Ani0 has 3 fields, but 5 are read"},
+        MistakeCase{"TitleWithSpace", "ini/AniSelection.ini",
+                    "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80 0 0\nAni1=Face 1s 48 60 0 -2\n",
+                    "4: Ani1 has 6 fields; only 5 are read (title width height x y) and a "
+                    "title cannot hold a space"},
+        MistakeCase{"EntryWithoutLinesEndsRead", "ini/AniSelection.ini",
+                    "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Two]\n[Three]\n"
+                    "Ani0=Face3 1 1 0 0\n",
+                    "4: entry section \"Two\" has no lines, so it ends the group and is taken "
+                    "as the next group, but its name does not begin with \"@\": the read stops "
+                    "here, and the 1 section after it is never read"},
+        MistakeCase{"FirstSectionNotAGroup", "ini/AniSelection.ini",
+                    "; faces\n[Face1]\nAni0=Face1 1 1 0 0\n[@NpcFace.Ani]\n",
+                    "2: the first section must be a group [@file]: the read stops here"},
+        MistakeCase{"DuplicateEntryFirstWins", "ini/AniSelection.ini",
+                    "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Again]\nAni0=Face1 2 2 0 0\n",
+                    "4: entry for \"Face1\" in group \"playerface.ani\" repeats line 2"},
+        MistakeCase{"MissingAni0", "ini/AniSelection.ini",
+                    "[@PlayerFace.Ani]\n[One]\nAni1=Face1s 1 1 0 0\n",
+                    "2: entry \"One\" has no Ani0"},
+        MistakeCase{"EmptyValue", "ini/AniSelection.ini",
+                    "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\nAni1=   \n",
+                    "4: \"Ani1\" has an empty value"},
+        MistakeCase{"CrOnlyLineEnds", "ini/My3DEffect1024.ini", "[A]\rTitle=a\r[B]\rTitle=b\r",
+                    "1: 3 lines end with CR alone"},
+        MistakeCase{"LineOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
+                    "2: line is 1106 bytes; the reader holds at most 1023"},
+        MistakeCase{"ValueOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
+                    "2: value of \"Title\" is 1100 bytes; the reader returns 1023"},
+        MistakeCase{"NameOverLimit", "ini/My3DEffect800.ini", "[" + kLongName + "]\nTitle=a\n",
+                    "1: section name is 70 bytes; the reader keeps at most 63"},
+        MistakeCase{"ChangeNameTrailingBlank", "ini/EffectChange.ini", "Fire01\nFire01_s \n",
+                    "2: trailing blanks stay in the effect name \"Fire01_s \""},
+        MistakeCase{"ChangeNameLooksLikeHeader", "ini/EffectChange.ini", "[Fire]\nFire01\n",
+                    "1: this list has no sections: \"[Fire]\" is taken as an effect name"}),
+    [](const testing::TestParamInfo<MistakeCase>& param) { return param.param.pszName; });
+
+TEST(Checker, CleanFolderAndSampleClientHaveNoFindings)
+{
+    WriteClient();
+    CheckerRun run = RunChecker({"."});
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_NE(run.strOut.find("no findings"), std::string::npos);
+
+    run = RunChecker({VEL_SAMPLE_CLIENT});
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut, std::string(VEL_SAMPLE_CLIENT) + ": no findings in the four data files\n");
+}
+
+TEST(Checker, UnreadableFolderOrFileAndBadCommandLineGiveTwo)
+{
+    WriteClient();
+    std::filesystem::remove("ini/EffectChange.ini");
+    CheckerRun run = RunChecker({"."});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.strErr.find("ini/EffectChange.ini: cannot be read"), std::string::npos);
+    EXPECT_EQ(RunChecker({"no-such-folder"}).nStatus, 2);
+    EXPECT_EQ(RunChecker({".", "--mode", "3", "--effect", "Fire"}).nStatus, 2);
+    EXPECT_EQ(RunChecker({".", "--mode", "1"}).nStatus, 2);
+}
+
+// GBK text of the library as the checker shows it in JSON.
+nlohmann::json Text(const std::string& strGbk)
+{
+    return toolsupport::GbkToUtf8(strGbk);
+}
+
+// What the library holds after QueryVelLogic in the working directory, read
+// straight from its store and manager, and what it logged.
+nlohmann::json LibraryState()
+{
+    EXPECT_NE(QueryVelLogic(), nullptr);
+    nlohmann::json state;
+    for (int t = 0; t < CMy3DEffectConfig::kTableCount; ++t) {
+        nlohmann::json table = nlohmann::json::object();
+        for (const auto& [strName, info] : g_pEffectConfig->GetTable(t))
+            table[toolsupport::GbkToUtf8(strName.GetBuffer())] = {
+                {"title", Text(info.strTitle.GetBuffer())},
+                {"offset", {info.nOffsetX, info.nOffsetY, info.nOffsetZ}}};
+        state["effects"].push_back(table);
+    }
+    state["changes"] = nlohmann::json::array();
+    for (int i = 0; i < g_pEffectConfig->GetChangeCount(); ++i)
+        state["changes"].push_back(Text(g_pEffectConfig->GetChangeName(i)));
+    state["selection"] = nlohmann::json::array();
+    if (g_pAniMgr != nullptr) {
+        for (const AniSelectionInfo* p : g_pAniMgr->GetSelection()) {
+            nlohmann::json modes = nlohmann::json::array();
+            for (int m = 0; m < 3; ++m)
+                modes.push_back({{"title", Text(p->strTitle[m])},
+                                 {"size", {p->nWidth[m], p->nHeight[m]}},
+                                 {"offset", {p->nOffsetX[m], p->nOffsetY[m]}}});
+            state["selection"].push_back({{"group", Text(p->strGroup)}, {"modes", modes}});
+        }
+    }
+    state["log"] = nlohmann::json::array();
+    for (const std::string& strMessage : testsupport::LogMessages())
+        state["log"].push_back(Text(strMessage));
+    DestroyVelLogic();
+    return state;
+}
+
+// Copies the sample client's ini files here.
+void CopySampleClient()
+{
+    std::filesystem::create_directories("ini");
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(VEL_SAMPLE_CLIENT) / "ini"))
+        std::filesystem::copy_file(entry.path(), std::filesystem::path("ini") / entry.path().filename());
+}
+
+TEST(CheckerJson, EqualsWhatTheLibraryHoldsForTheSampleClient)
+{
+    CopySampleClient();
+    const CheckerRun run = RunChecker({".", "--json"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    const nlohmann::json shown = nlohmann::json::parse(run.strOut);
+    const nlohmann::json held = LibraryState();
+    EXPECT_EQ(shown, held);
+    // The sample's GBK names come out as UTF-8, and both layouts are there.
+    EXPECT_EQ(shown["effects"][0]["\xE7\x81\xAB\xE7\x90\x83\xE6\x9C\xAF"]["title"], "FireBall02");
+    EXPECT_EQ(shown["effects"][1]["LevelUp"]["offset"], nlohmann::json({0, -12, 0}));
+    EXPECT_EQ(shown["effects"][1], shown["effects"][2]);
+    EXPECT_EQ(shown["changes"].size(), 12u);
+    ASSERT_EQ(shown["selection"].size(), 40u);   // 14 player, 10 pet and 16 NPC faces
+    EXPECT_EQ(shown["selection"][0]["group"], "playerface.ani");
+    EXPECT_EQ(shown["selection"][0]["modes"][1]["title"], "Face1s");
+    EXPECT_TRUE(shown["log"].empty());
+}
+
+TEST(CheckerJson, EqualsWhatTheLibraryHoldsForABrokenFolder)
+{
+    // An empty value, a stop at an empty section name, GBK and a byte that
+    // is no GBK character (0x80), a name with a trailing blank.
+    WriteClient("ini/My3DEffect1024.ini",
+                "[\xBB\xF0]\nTitle=\x80x\nOffsetX=\nOffsetY=5\n[]\n[Lost]\nTitle=l\n");
+    WriteFile("ini/EffectChange.ini", "Fire01 \n[Sect]\n");
+    const CheckerRun run = RunChecker({".", "--json"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    const nlohmann::json shown = nlohmann::json::parse(run.strOut);
+    const nlohmann::json held = LibraryState();
+    EXPECT_EQ(shown, held);
+    EXPECT_EQ(shown["effects"][0].size(), 1u);
+    EXPECT_EQ(shown["effects"][0]["\xE7\x81\xAB"]["title"], "\xC2\x80x");   // U+0080, then x
+    EXPECT_NE(run.strOut.find("\"\\u0080x\""), std::string::npos);
+    EXPECT_EQ(shown["changes"], nlohmann::json({"Fire01 ", "[Sect]"}));
+    EXPECT_EQ(shown["log"], nlohmann::json({"ini/My3DEffect1024.ini file format wrong!",
+                                            "ini/My3DEffect1024.ini: read failed"}));
+}
+
+TEST(CheckerResolve, ShowsTheSubstituteOfTheMode)
+{
+    CopySampleClient();
+    CheckerRun run = RunChecker({".", "--mode", "1", "--effect", "LevelUp"});
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strOut, "mode 1: effect LevelUp -> LevelUp_s, offset (0, -12, 0)\n");
+    run = RunChecker({".", "--mode", "0", "--effect", "ThunderHit"});
+    EXPECT_EQ(run.strOut,
+              "mode 0: effect ThunderHit -> ThunderHit (no Title: the name stays), offset (0, 0, 0)\n");
+    // A name typed as UTF-8 finds its GBK section.
+    run = RunChecker({".", "--mode", "2", "--effect", "\xE5\x8D\x87\xE7\xBA\xA7\xE5\x85\x89\xE7\x8E\xAF"});
+    EXPECT_EQ(run.strOut, "mode 2: effect \xE5\x8D\x87\xE7\xBA\xA7\xE5\x85\x89\xE7\x8E\xAF -> "
+                          "\xE5\x8D\x87\xE7\xBA\xA7\xE5\x85\x89\xE7\x8E\xAF_\xE5\xB0\x8F, "
+                          "offset (0, -10, 0)\n");
+    run = RunChecker({".", "--mode", "2", "--effect", "Nothing"});
+    EXPECT_EQ(run.strOut, "mode 2: effect Nothing: no entry; the 3D library adds it under its own "
+                          "name, without offsets\n");
+}
+
+TEST(CheckerResolve, ShowsTheFaceOfTheMode)
+{
+    CopySampleClient();
+    CheckerRun run = RunChecker({".", "--mode", "1", "--ani", "ani/PlayerFace.Ani", "Face1"});
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strOut,
+              "mode 1: ani/PlayerFace.Ani Face1 -> title Face1s, real size 48x60, offset (0, -2)\n");
+    // Mode 2 uses the mode-1 column; NULL 0 0 0 0 keeps the title and the mode-0 size.
+    run = RunChecker({".", "--mode", "2", "--ani", "ani/PlayerFace.Ani", "Face5"});
+    EXPECT_EQ(run.strOut,
+              "mode 2: ani/PlayerFace.Ani Face5 -> title Face5, real size 64x80, offset (0, 0)\n");
+    run = RunChecker({".", "--mode", "0", "--ani", "ani/Other.ani", "Walk"});
+    EXPECT_EQ(run.strOut, "mode 0: ani/Other.ani Walk -> title Walk, real size none (the frames' "
+                          "own size), offset (0, 0)\n");
+}
+
+} // namespace

@@ -1,0 +1,576 @@
+#include "tools/checker/Checks.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "base/VelIni.h"
+#include "tools/checker/SourceLines.h"
+
+namespace checker {
+
+const char* const kEffectFile1024 = "ini/My3DEffect1024.ini";
+const char* const kEffectFile800  = "ini/My3DEffect800.ini";
+const char* const kChangeFile     = "ini/EffectChange.ini";
+const char* const kSelectionFile  = "ini/AniSelection.ini";
+
+namespace {
+
+// The whole file as bytes; false when it cannot be read.
+bool ReadBytes(const char* pszFile, std::string& strBytes)
+{
+    std::ifstream in(pszFile, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    strBytes = buf.str();
+    return true;
+}
+
+// The number of elements of a container, for messages.
+template <typename T>
+int Size(const T& container)
+{
+    return static_cast<int>(container.size());
+}
+
+// One data line of a section seen as a key line.
+struct KeyLine {
+    bool        bHasEquals = false;
+    std::string strKey;       // the bytes before "=", trailing blanks dropped
+    bool        bBlankBeforeEquals = false;
+    std::string strValue;     // the value as the reader returns it
+};
+
+// The key line view of a data line: the reader skips spaces after "=" (not
+// tabs), and keeps them on an unterminated final line.
+KeyLine SplitKeyLine(const SourceLine& line)
+{
+    KeyLine key;
+    const size_t nEquals = line.strText.find('=');
+    if (nEquals == std::string::npos)
+        return key;
+    key.bHasEquals = true;
+    key.strKey = line.strText.substr(0, nEquals);
+    while (!key.strKey.empty() && (key.strKey.back() == ' ' || key.strKey.back() == '\t')) {
+        key.strKey.pop_back();
+        key.bBlankBeforeEquals = true;
+    }
+    size_t nValue = nEquals + 1;
+    if (!line.bUnterminated)
+        while (nValue < line.strText.size() && line.strText[nValue] == ' ')
+            ++nValue;
+    key.strValue = line.strText.substr(nValue);
+    return key;
+}
+
+// Whether two keys differ only in letter case.
+bool SameLetters(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The known keys as one text for messages.
+std::string KeyList(const std::vector<std::string>& vecKeys)
+{
+    std::string str;
+    for (const std::string& k : vecKeys)
+        str += (str.empty() ? "" : ", ") + k;
+    return str;
+}
+
+// Checks the key lines of one section against the known keys and returns,
+// for each known key, the line that the reader takes it from.
+std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
+                                                   const SourceSection& section,
+                                                   const std::vector<std::string>& vecKeys,
+                                                   FindingList& findings)
+{
+    std::map<std::string, const SourceLine*> mapFound;
+    const std::string strSection = Show(section.pHeader->strName);
+    for (const SourceLine* pLine : section.vecLines) {
+        const int n = pLine->nLine;
+        if (pLine->strText[0] == '[') {
+            findings.Add(pszFile, n,
+                         "looks like a section header, but text follows its \"]\": it is read "
+                         "as a plain line of section %s", strSection.c_str());
+            continue;
+        }
+        KeyLine key = SplitKeyLine(*pLine);
+        if (!key.bHasEquals) {
+            findings.Add(pszFile, n, "no \"=\" in this line: it matches no key of section %s",
+                         strSection.c_str());
+            continue;
+        }
+        std::string strExact;
+        std::string strNear;
+        for (const std::string& k : vecKeys) {
+            if (key.strKey == k)
+                strExact = k;
+            else if (SameLetters(key.strKey, k))
+                strNear = k;
+        }
+        if (!strExact.empty() && key.bBlankBeforeEquals) {
+            findings.Add(pszFile, n, "blank before \"=\": key %s never matches this line",
+                         Show(strExact).c_str());
+            continue;
+        }
+        if (strExact.empty() && !strNear.empty()) {
+            findings.Add(pszFile, n,
+                         "key %s never matches: keys are compared with their letter case (%s)",
+                         Show(key.strKey).c_str(), Show(strNear).c_str());
+            continue;
+        }
+        if (strExact.empty()) {
+            findings.Add(pszFile, n, "unknown key %s is never read (keys: %s)",
+                         Show(key.strKey).c_str(), KeyList(vecKeys).c_str());
+            continue;
+        }
+        auto it = mapFound.find(strExact);
+        if (it != mapFound.end()) {
+            findings.Add(pszFile, n, "%s repeats: the first one, line %d, counts",
+                         Show(strExact).c_str(), it->second->nLine);
+            continue;
+        }
+        mapFound[strExact] = pLine;
+        if (key.strValue.empty() && !pLine->bUnterminated)
+            findings.Add(pszFile, n,
+                         "%s has an empty value: the reader logs \"file format wrong\" and the "
+                         "value stays unset", Show(strExact).c_str());
+        if (static_cast<int>(key.strValue.size()) > kMaxValueBytes)
+            findings.Add(pszFile, n, "value of %s is %d bytes; the reader returns %d",
+                         Show(strExact).c_str(), Size(key.strValue), kMaxValueBytes);
+        if (pLine->bUnterminated && pLine->strText.find("= ") != std::string::npos)
+            findings.Add(pszFile, n,
+                         "the file's last line has no line end: the spaces after \"=\" stay in "
+                         "the value of %s", Show(strExact).c_str());
+    }
+    return mapFound;
+}
+
+// Whether a text reads as a whole decimal integer (optional sign) the way
+// atoi reads it; the number it reads as goes to nValue.
+bool IsWholeNumber(const std::string& strText, int& nValue)
+{
+    nValue = std::atoi(strText.c_str());
+    size_t i = 0;
+    while (i < strText.size() && std::isspace(static_cast<unsigned char>(strText[i])))
+        ++i;
+    if (i < strText.size() && (strText[i] == '+' || strText[i] == '-'))
+        ++i;
+    const size_t nDigits = i;
+    while (i < strText.size() && std::isdigit(static_cast<unsigned char>(strText[i])))
+        ++i;
+    if (i == nDigits)
+        return false;
+    while (i < strText.size() && (strText[i] == ' ' || strText[i] == '\t'))
+        ++i;
+    return i == strText.size();
+}
+
+// Reports a number field that does not read as the author wrote it.
+void CheckNumber(const char* pszFile, int nLine, const char* pszWhat, const std::string& strText,
+                 FindingList& findings)
+{
+    int nValue = 0;
+    if (!IsWholeNumber(strText, nValue))
+        findings.Add(pszFile, nLine, "%s %s is not a whole number: it reads as %d", pszWhat,
+                     Show(strText).c_str(), nValue);
+}
+
+// Reports what the reader's way of splitting lines does to the whole file:
+// CR line ends that eat a byte, zero bytes, over-long lines and names.
+void CheckLineEnds(const char* pszFile, const std::vector<SourceLine>& vecLines,
+                   FindingList& findings)
+{
+    int nCrAlone = 0;
+    int nFirst = 0;
+    for (const SourceLine& line : vecLines) {
+        if (line.bCrAlone && nCrAlone++ == 0)
+            nFirst = line.nLine;
+        if (line.bZeroEnd)
+            findings.Add(pszFile, line.nLine, "a zero byte ends this line; the reader starts a "
+                                              "new line after it");
+        if (static_cast<int>(line.strText.size()) > kMaxLineBytes)
+            findings.Add(pszFile, line.nLine, "line is %d bytes; the reader holds at most %d",
+                         Size(line.strText), kMaxLineBytes);
+        if (line.kind == LineKind::Header && static_cast<int>(line.strName.size()) > kMaxTitleBytes)
+            findings.Add(pszFile, line.nLine,
+                         "section name is %d bytes; the reader keeps at most %d and logs an "
+                         "assertion", Size(line.strName), kMaxTitleBytes);
+    }
+    if (nCrAlone > 0)
+        findings.Add(pszFile, nFirst,
+                     "%d line%s end%s with CR alone: after a CR the reader skips one byte (the LF "
+                     "it expects), so the first byte of each following line is lost",
+                     nCrAlone, nCrAlone == 1 ? "" : "s", nCrAlone == 1 ? "s" : "");
+}
+
+// Notes, at each finding on a line whose first byte a lone CR ate, why it reads so.
+void NoteLostBytes(const char* pszFile, const std::vector<SourceLine>& vecLines,
+                   FindingList& findings)
+{
+    for (const SourceLine& line : vecLines)
+        if (line.bFirstLost)
+            findings.AddNote(pszFile, line.nLine,
+                             " (its first byte was lost to the lone CR before it)");
+}
+
+// Reports data lines before the first section header: no section sees them.
+void CheckBeforeFirst(const char* pszFile, const SourceLayout& layout, FindingList& findings)
+{
+    for (const SourceLine* pLine : layout.vecBeforeFirst)
+        findings.Add(pszFile, pLine->nLine,
+                     "line before the first section header is never read: %s",
+                     Show(CountedText(*pLine)).c_str());
+}
+
+// How far the client's effect table read gets: the number of sections it
+// stores before it stops, and whether an empty section name stopped it.
+struct EffectReplay {
+    int  nStored = 0;
+    bool bEmptyName = false;
+};
+
+// Reads an effect table file with the reader exactly as the effect store does.
+EffectReplay ReplayEffectTable(const char* pszFile)
+{
+    EffectReplay replay;
+    CVelIni ini;
+    if (!ini.Open(pszFile, false) || ini.IsEnd())
+        return replay;
+    for (;;) {
+        if (!ini.NextSection())
+            break;
+        CVelString strName;
+        if (!ini.GetTitle(strName)) {
+            replay.bEmptyName = true;
+            break;
+        }
+        CVelString strTitle;
+        int nOffset = 0;
+        ini.GetString(CVelString("Title"), &strTitle);
+        ini.GetInt("OffsetX", &nOffset);
+        ini.GetInt("OffsetY", &nOffset);
+        ini.GetInt("OffsetZ", &nOffset);
+        ++replay.nStored;
+        if (ini.IsEnd())
+            break;
+    }
+    return replay;
+}
+
+// Reports what no one reads after the read stopped at section nStop.
+void ReportLost(const char* pszFile, const SourceLayout& layout, size_t nStop,
+                const char* pszWhy, FindingList& findings)
+{
+    const SourceSection& stop = layout.vecSections[nStop];
+    const size_t nLost = layout.vecSections.size() - nStop - 1;
+    findings.Add(pszFile, stop.pHeader->nLine, "%s: the read stops here, and the %d section%s "
+                 "after it %s never read", pszWhy, static_cast<int>(nLost), nLost == 1 ? "" : "s",
+                 nLost == 1 ? "is" : "are");
+}
+
+// Offsets and title of one effect section.
+void CheckEffectValues(const char* pszFile, const std::map<std::string, const SourceLine*>& mapKeys,
+                       FindingList& findings)
+{
+    for (const auto& [strKey, pLine] : mapKeys) {
+        const std::string strValue = SplitKeyLine(*pLine).strValue;
+        if (strValue.empty())
+            continue;
+        if (strKey != "Title") {
+            CheckNumber(pszFile, pLine->nLine, strKey.c_str(), strValue, findings);
+            continue;
+        }
+        if (strValue[0] == '\t')
+            findings.Add(pszFile, pLine->nLine,
+                         "Title begins with a tab, which stays in the effect name %s",
+                         Show(strValue).c_str());
+        if (strValue.back() == ' ' || strValue.back() == '\t')
+            findings.Add(pszFile, pLine->nLine,
+                         "trailing blanks stay in the effect name %s", Show(strValue).c_str());
+    }
+}
+
+// The section name as the reader keeps it.
+std::string KeptName(const std::string& strName)
+{
+    return strName.substr(0, static_cast<size_t>(kMaxTitleBytes));
+}
+
+} // namespace
+
+bool CheckEffectTable(const char* pszFile, FindingList& findings)
+{
+    std::string strBytes;
+    if (!ReadBytes(pszFile, strBytes))
+        return false;
+    const std::vector<SourceLine> vecLines = SplitLines(strBytes);
+    const SourceLayout layout = GroupSections(vecLines);
+    CheckLineEnds(pszFile, vecLines, findings);
+    CheckBeforeFirst(pszFile, layout, findings);
+
+    const EffectReplay replay = ReplayEffectTable(pszFile);
+    const std::vector<std::string> vecKeys = {"Title", "OffsetX", "OffsetY", "OffsetZ"};
+    std::map<std::string, int> mapSeen;
+    for (size_t i = 0; i < layout.vecSections.size(); ++i) {
+        const SourceSection& section = layout.vecSections[i];
+        if (static_cast<int>(i) >= replay.nStored) {
+            if (replay.bEmptyName && static_cast<int>(i) == replay.nStored)
+                ReportLost(pszFile, layout, i, "section header with an empty name", findings);
+            break;
+        }
+        const std::string strName = KeptName(section.pHeader->strName);
+        auto it = mapSeen.find(strName);
+        if (it != mapSeen.end())
+            findings.Add(pszFile, section.pHeader->nLine,
+                         "section %s repeats line %d: this later one replaces it",
+                         Show(strName).c_str(), it->second);
+        mapSeen[strName] = section.pHeader->nLine;
+        CheckEffectValues(pszFile, CheckKeys(pszFile, section, vecKeys, findings), findings);
+    }
+    NoteLostBytes(pszFile, vecLines, findings);
+    return true;
+}
+
+bool CheckChangeList(const char* pszFile, FindingList& findings)
+{
+    std::string strBytes;
+    if (!ReadBytes(pszFile, strBytes))
+        return false;
+    const std::vector<SourceLine> vecLines = SplitLines(strBytes);
+    CheckLineEnds(pszFile, vecLines, findings);
+    for (const SourceLine& line : vecLines) {
+        if (line.kind != LineKind::Data && line.kind != LineKind::Header)
+            continue;
+        if (line.kind == LineKind::Header)
+            findings.Add(pszFile, line.nLine,
+                         "this list has no sections: %s is taken as an effect name, brackets "
+                         "and all", Show(line.strText).c_str());
+        if (static_cast<int>(line.strText.size()) != line.nMeasured)
+            findings.Add(pszFile, line.nLine,
+                         "trailing blanks stay in the effect name %s", Show(line.strText).c_str());
+    }
+    NoteLostBytes(pszFile, vecLines, findings);
+    return true;
+}
+
+namespace {
+
+// What the client's selection read made of one section.
+enum class SectionRole { Group, Entry, EndsGroup, Stop };
+
+struct SelectionReplay {
+    std::vector<SectionRole> vecRoles;   // one per section reached, in file order
+    bool                     bNoSection = false;
+    std::string              strStop;    // why the read stopped early, if it did
+};
+
+// Reads the selection file with the reader exactly as the animation manager
+// does, and notes what each section it reaches became.
+SelectionReplay ReplaySelection(const char* pszFile)
+{
+    SelectionReplay replay;
+    CVelIni ini;
+    if (!ini.Open(pszFile, false) || ini.IsEnd())
+        return replay;
+    if (!ini.NextSection()) {
+        replay.bNoSection = true;
+        return replay;
+    }
+    auto& roles = replay.vecRoles;
+    roles.push_back(SectionRole::Group);
+    for (;;) {
+        std::string strGroup;
+        if (!ini.GetTitle(strGroup) || strGroup[0] != '@') {
+            replay.strStop = strGroup.empty() ? "section header with an empty name"
+                             : roles.size() == 1 ? "the first section must be a group [@file]"
+                                                 : "a group section [@file] is expected here";
+            roles.back() = SectionRole::Stop;
+            return replay;
+        }
+        for (;;) {
+            if (!ini.NextSection())
+                return replay;
+            if (ini.GetLineCount() == 0) {
+                std::string strName;
+                ini.GetTitle(strName);
+                roles.push_back(!strName.empty() && strName[0] == '@' ? SectionRole::Group
+                                                                      : SectionRole::EndsGroup);
+                break;
+            }
+            std::string strName;
+            if (!ini.GetTitle(strName)) {
+                roles.push_back(SectionRole::Stop);
+                replay.strStop = "section header with an empty name";
+                return replay;
+            }
+            if (strName[0] == '@') {
+                roles.push_back(SectionRole::Group);
+                break;
+            }
+            roles.push_back(SectionRole::Entry);
+        }
+        if (ini.IsEnd())
+            return replay;
+        if (roles.back() == SectionRole::EndsGroup)
+            roles.back() = SectionRole::Group;
+    }
+}
+
+// One entry as the manager keeps it: group and the mode-0 title.
+struct EntryKey {
+    std::string strGroup;
+    std::string strTitle;
+    bool operator<(const EntryKey& o) const
+    {
+        return strGroup != o.strGroup ? strGroup < o.strGroup : strTitle < o.strTitle;
+    }
+};
+
+// The whitespace-separated fields of a value, as the reader splits them.
+std::vector<std::string> SplitFields(const std::string& strValue)
+{
+    std::vector<std::string> vecFields;
+    std::istringstream in(strValue);
+    std::string strField;
+    while (in >> strField)
+        vecFields.push_back(strField);
+    return vecFields;
+}
+
+// Checks one Ani%d value: five fields, a title without blanks, numbers.
+void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceLine& line,
+                   FindingList& findings)
+{
+    const std::string strValue = SplitKeyLine(line).strValue;
+    if (strValue.empty())
+        return;
+    const std::vector<std::string> vecFields = SplitFields(strValue);
+    if (vecFields.size() < 5)
+        findings.Add(pszFile, line.nLine,
+                     "%s has %d field%s, but 5 are read (title width height x y): the missing "
+                     "ones stay 0", strKey.c_str(), Size(vecFields),
+                     vecFields.size() == 1 ? "" : "s");
+    if (vecFields.size() > 5)
+        findings.Add(pszFile, line.nLine,
+                     "%s has %d fields; only 5 are read (title width height x y) and a title "
+                     "cannot hold a space", strKey.c_str(), Size(vecFields));
+    static const char* const s_apszNames[] = {"title", "width", "height", "offset x",
+                                              "offset y"};
+    for (size_t i = 0; i < vecFields.size() && i < 5; ++i) {
+        if (static_cast<int>(vecFields[i].size()) > kMaxFieldBytes)
+            findings.Add(pszFile, line.nLine, "%s %s is %d bytes; a field holds at most %d",
+                         strKey.c_str(), s_apszNames[i], Size(vecFields[i]), kMaxFieldBytes);
+        if (i > 0) {
+            const std::string strWhat = strKey + " " + s_apszNames[i];
+            CheckNumber(pszFile, line.nLine, strWhat.c_str(), vecFields[i], findings);
+        }
+    }
+}
+
+// The group name the manager keeps for a group section's name.
+std::string GroupName(const std::string& strName)
+{
+    std::string str = strName.substr(1);
+    for (char& ch : str)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return str;
+}
+
+} // namespace
+
+namespace {
+
+// Reports, section by section, what the selection read made of the file.
+void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
+                            const SelectionReplay& replay, FindingList& findings)
+{
+    if (replay.bNoSection) {
+        findings.Add(pszFile, 0, "the file has text but no section: the read fails");
+        return;
+    }
+    const std::vector<std::string> vecKeys = {"Ani0", "Ani1", "Ani2"};
+    std::map<EntryKey, int> mapEntries;
+    std::string strGroup;
+    for (size_t i = 0; i < replay.vecRoles.size() && i < layout.vecSections.size(); ++i) {
+        const SourceSection& section = layout.vecSections[i];
+        const std::string& strName = section.pHeader->strName;
+        const int nLine = section.pHeader->nLine;
+        switch (replay.vecRoles[i]) {
+        case SectionRole::Stop: {
+            std::string strWhy = replay.strStop;
+            if (i > 0 && section.vecLines.empty() && !strName.empty())
+                strWhy = "entry section " + Show(strName) + " has no lines, so it ends the "
+                         "group and is taken as the next group, but its name does not begin "
+                         "with \"@\"";
+            ReportLost(pszFile, layout, i, strWhy.c_str(), findings);
+            return;
+        }
+        case SectionRole::Group:
+            strGroup = GroupName(strName);
+            if (!section.vecLines.empty())
+                findings.Add(pszFile, nLine, "the lines of a group section are never read");
+            break;
+        case SectionRole::EndsGroup:
+            findings.Add(pszFile, nLine, "entry section %s has no lines: no entry is made",
+                         Show(strName).c_str());
+            break;
+        case SectionRole::Entry: {
+            const auto mapKeys = CheckKeys(pszFile, section, vecKeys, findings);
+            for (const auto& [strKey, pLine] : mapKeys)
+                CheckAniValue(pszFile, strKey, *pLine, findings);
+            auto it0 = mapKeys.find("Ani0");
+            if (it0 == mapKeys.end()) {
+                findings.Add(pszFile, nLine,
+                             "entry %s has no Ani0: its mode-0 title, the key of every "
+                             "lookup, stays empty", Show(strName).c_str());
+                break;
+            }
+            const std::vector<std::string> vecFields =
+                SplitFields(SplitKeyLine(*it0->second).strValue);
+            const EntryKey key{strGroup, vecFields.empty() ? std::string() : vecFields[0]};
+            auto it = mapEntries.find(key);
+            if (it != mapEntries.end())
+                findings.Add(pszFile, nLine,
+                             "entry for %s in group %s repeats line %d: the first one wins "
+                             "every lookup", Show(key.strTitle).c_str(), Show(strGroup).c_str(),
+                             it->second);
+            else
+                mapEntries[key] = nLine;
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+bool CheckSelection(const char* pszFile, FindingList& findings)
+{
+    std::string strBytes;
+    if (!ReadBytes(pszFile, strBytes))
+        return false;
+    const std::vector<SourceLine> vecLines = SplitLines(strBytes);
+    const SourceLayout layout = GroupSections(vecLines);
+    CheckLineEnds(pszFile, vecLines, findings);
+    CheckBeforeFirst(pszFile, layout, findings);
+    CheckSelectionSections(pszFile, layout, ReplaySelection(pszFile), findings);
+    NoteLostBytes(pszFile, vecLines, findings);
+    return true;
+}
+
+} // namespace checker

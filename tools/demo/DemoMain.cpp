@@ -1,0 +1,516 @@
+// vel_demo: a host that plays the game client. It loads the logic library at
+// run time as the game does, finds every export by name, and runs a short
+// scripted session on a client folder (examples/client by default): the
+// hub's defaults, screen modes 0, 1 and 2, effect adds, faces, text,
+// messages and the desktop size. It prints what each stand-in host library
+// was asked to do and the library's debug log lines, and draws what the host
+// was asked to draw into one PNG image per screen mode.
+//
+//   vel_demo [FOLDER] [--out DIR] [--library PATH]
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include <vellogic/VelLogicAll.h>
+
+#include "DemoAbi.h"
+#include "standin/graphics/StandinGraphics.h"
+#include "tools/common/ScratchFolder.h"
+#include "tools/demo/HostJournals.h"
+#include "tools/demo/LibraryLoader.h"
+#include "tools/demo/Scene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The library's exports as the demo calls them.
+typedef IVelLogic*     (*QueryVelLogicFn)();
+typedef void           (*VoidFn)();
+typedef IMy3DEffect*   (*My3DEffectCreateFn)();
+typedef IMyAniMgr*     (*QueryMyAniMgrFn)();
+typedef IMyMsgHandler* (*QueryMyMsgHandlerFn)();
+typedef long           (*GetVirtualDesktopSizeFn)(int, int, int);
+typedef CMySize        (*ShowStringFn)(int, int, unsigned long, const char*, const char*, int, int,
+                                       RENDER_TEXT_STYLE, unsigned long, CMyPos&);
+typedef void           (*ShowTStringFn)(int, int, unsigned long, const char*, const char*, int,
+                                        int, RENDER_TEXT_STYLE, unsigned long, CMyPos&);
+typedef CMySize        (*CalcuTextExtentFn)(const char*, const char*, int);
+typedef int            (DEMO_MEMBER_CALL* AniIsValidFn)(CMyAni*);
+typedef int            (DEMO_MEMBER_CALL* AniGetRealSizeFn)(CMyAni*, CMySize&);
+typedef const CMyPos&  (DEMO_MEMBER_CALL* AniGetOffsetFn)(CMyAni*);
+typedef int            (DEMO_MEMBER_CALL* AniShowFn)(const CMyAni*, unsigned int, int, int, int,
+                                                     unsigned long);
+typedef void           (DEMO_MEMBER_CALL* AniDestroyFn)(CMyAni*);
+
+// Every export, found by name.
+struct Exports {
+    QueryVelLogicFn         pQueryVelLogic = nullptr;
+    VoidFn                  pDestroyVelLogic = nullptr;
+    My3DEffectCreateFn      pMy3DEffectCreate = nullptr;
+    QueryMyAniMgrFn         pQueryMyAniMgr = nullptr;
+    QueryMyMsgHandlerFn     pQueryMyMsgHandler = nullptr;
+    VoidFn                  pDestroyMyMsgHandler = nullptr;
+    GetVirtualDesktopSizeFn pGetVirtualDesktopSize = nullptr;
+    ShowStringFn            pMyShowStringEx = nullptr;
+    ShowStringFn            pMyShowGUIStringEx = nullptr;
+    ShowTStringFn           pMyShowTString = nullptr;
+    CalcuTextExtentFn       pMyCalcuTextExtent = nullptr;
+    AniIsValidFn            pAniIsValid = nullptr;
+    AniGetRealSizeFn        pAniGetRealSize = nullptr;
+    AniGetOffsetFn          pAniGetOffset = nullptr;
+    AniShowFn               pAniShow = nullptr;
+    AniDestroyFn            pAniDestroy = nullptr;
+    bool                    bMsvcManager = false;   // found under MSVC's name: MSVC's table
+};
+
+// A function pointer of any type from an address the loader found.
+template <typename Fn>
+void Take(Fn& fn, void* pAddress)
+{
+    static_assert(sizeof(Fn) == sizeof(void*), "function pointers are one word");
+    std::memcpy(&fn, &pAddress, sizeof(fn));
+}
+
+// Finds every export by its names; false (after saying which) when one is missing.
+bool FindExports(const demo::LibraryLoader& lib, Exports& e)
+{
+    std::vector<void*> vecFound(static_cast<size_t>(demo::Export::Count), nullptr);
+    std::vector<std::string> vecNames(vecFound.size());
+    for (const demo::ExportName* p = demo::ExportNames(); p->pszName != nullptr; ++p) {
+        const size_t i = static_cast<size_t>(p->what);
+        if (vecFound[i] != nullptr)
+            continue;
+        vecFound[i] = lib.Find(p->pszName);
+        if (vecFound[i] != nullptr)
+            vecNames[i] = p->pszName;
+        else if (vecNames[i].empty())
+            vecNames[i] = std::string("missing: ") + p->pszName;
+    }
+    bool bAll = true;
+    for (size_t i = 0; i < vecFound.size(); ++i) {
+        std::cout << "  " << vecNames[i] << "\n";
+        bAll = bAll && vecFound[i] != nullptr;
+    }
+    if (!bAll)
+        return false;
+    using demo::Export;
+    auto at = [&vecFound](Export x) { return vecFound[static_cast<size_t>(x)]; };
+    Take(e.pQueryVelLogic, at(Export::QueryVelLogic));
+    Take(e.pDestroyVelLogic, at(Export::DestroyVelLogic));
+    Take(e.pMy3DEffectCreate, at(Export::My3DEffectCreate));
+    Take(e.pQueryMyAniMgr, at(Export::QueryMyAniMgr));
+    Take(e.pQueryMyMsgHandler, at(Export::QueryMyMsgHandler));
+    Take(e.pDestroyMyMsgHandler, at(Export::DestroyMyMsgHandler));
+    Take(e.pGetVirtualDesktopSize, at(Export::GetVirtualDesktopSize));
+    Take(e.pMyShowStringEx, at(Export::MyShowStringEx));
+    Take(e.pMyShowGUIStringEx, at(Export::MyShowGUIStringEx));
+    Take(e.pMyShowTString, at(Export::MyShowTString));
+    Take(e.pMyCalcuTextExtent, at(Export::MyCalcuTextExtent));
+    Take(e.pAniIsValid, at(Export::AniIsValid));
+    Take(e.pAniGetRealSize, at(Export::AniGetRealSize));
+    Take(e.pAniGetOffset, at(Export::AniGetOffset));
+    Take(e.pAniShow, at(Export::AniShow));
+    Take(e.pAniDestroy, at(Export::AniDestroy));
+    e.bMsvcManager = vecNames[static_cast<size_t>(Export::QueryMyAniMgr)][0] == '?';
+    return true;
+}
+
+// The debug log's lines written since the last call, without their time.
+std::vector<std::string> NewLogLines()
+{
+    static size_t s_nSeen = 0;
+    std::vector<std::string> vecAll;
+    std::vector<fs::path> vecFiles;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("debug", ec))
+        vecFiles.push_back(entry.path());
+    std::sort(vecFiles.begin(), vecFiles.end());
+    for (const fs::path& path : vecFiles) {
+        std::ifstream in(path, std::ios::binary);
+        std::string strLine;
+        while (std::getline(in, strLine)) {
+            if (!strLine.empty() && strLine.back() == '\r')
+                strLine.pop_back();
+            const size_t nSuffix = 4 + 24;   // " -- " and the ctime text
+            if (strLine.size() >= nSuffix &&
+                strLine.compare(strLine.size() - nSuffix, 4, " -- ") == 0)
+                strLine.resize(strLine.size() - nSuffix);
+            vecAll.push_back(strLine);
+        }
+    }
+    std::vector<std::string> vecNew;
+    for (size_t i = s_nSeen; i < vecAll.size(); ++i)
+        vecNew.push_back(vecAll[i]);
+    s_nSeen = vecAll.size();
+    return vecNew;
+}
+
+// Prints what the host libraries were asked since the last call, and the new
+// debug log lines.
+void PrintJournals()
+{
+    for (const demo::JournalLine& line : demo::TakeHostJournals())
+        std::cout << "    [" << line.pszLibrary << "] " << demo::Shown(line.strText) << "\n";
+    for (const std::string& strLine : NewLogLines())
+        std::cout << "    [debug log] " << demo::Shown(strLine) << "\n";
+}
+
+void Step(const std::string& strText)
+{
+    std::cout << "  " << strText << "\n";
+}
+
+// The session's screen layout: positions are given for the 800-wide layout in
+// mode 1, for the 1024-wide one in mode 0, and converted by the hub in mode 2.
+struct ModeSetup {
+    int         nMode;
+    int         nWidth, nHeight;
+    const char* pszTitle;
+};
+
+const ModeSetup kModes[] = {
+    {0, 1024, 768, "screen mode 0: 1024 x 768 layout, My3DEffect1024.ini, Ani0 column"},
+    {1, 800, 600, "screen mode 1: 800 x 600 layout, My3DEffect800.ini, Ani1 column"},
+    {2, 1024, 768, "screen mode 2: 800 layout shown at 1024, positions x1.25 by ScalePoint, "
+                   "Ani1 column"},
+};
+
+// One face the session draws: which, where (in the mode's layout).
+struct FaceCall {
+    const char* pszKind;      // player, pet, npc
+    int         nFace;
+    CMyPos      pos;
+};
+
+class Session {
+public:
+    Session(const Exports& e, const std::string& strOut) : m_e(e), m_strOut(strOut) {}
+
+    int Run()
+    {
+        IVelLogic* pLogic = m_e.pQueryVelLogic();
+        std::cout << "\n== QueryVelLogic: the hub loads the four data files\n";
+        if (pLogic == nullptr) {
+            std::cout << "  the hub could not be made\n";
+            return 1;
+        }
+        PrintJournals();
+        Defaults(pLogic);
+        for (const ModeSetup& mode : kModes)
+            ScreenMode(pLogic, mode);
+        Messages();
+        Desktop();
+        std::cout << "\n== DestroyVelLogic\n";
+        m_e.pDestroyVelLogic();
+        PrintJournals();
+        return m_nImageFailures == 0 ? 0 : 1;
+    }
+
+private:
+    void Defaults(IVelLogic* pLogic)
+    {
+        std::cout << "\n== the hub's defaults\n";
+        int bStyle = 0;
+        unsigned long dwStyle = 0;
+        pLogic->GetTextStyle(&bStyle, &dwStyle);
+        char szLine[256];
+        std::snprintf(szLine, sizeof(szLine),
+                      "font size %d, font name \"%s\", text option %d, text style %d/0x%08lX, "
+                      "screen mode %d, tag \"%s\", tag value %d",
+                      pLogic->GetFontSize(), pLogic->GetFontName(), pLogic->GetTextOption(),
+                      bStyle, dwStyle, pLogic->GetScreenMode(), pLogic->GetTag(),
+                      pLogic->GetTagValue());
+        Step(szLine);
+        Step("SetFontName(\"" + demo::Shown("\xCB\xCE\xCC\xE5") +
+             "\"), SetTextStyle(1, 0xFF102030), SetLogAdded(1), SetChangeValue(7)");
+        pLogic->SetFontName("\xCB\xCE\xCC\xE5");      // SimSun's own name, GBK
+        pLogic->SetTextStyle(1, 0xFF102030);
+        pLogic->SetLogAdded(1);
+        pLogic->SetChangeValue(7);
+        std::snprintf(szLine, sizeof(szLine), "now font name \"%s\", font size %d",
+                      demo::Shown(pLogic->GetFontName()).c_str(), pLogic->GetFontSize());
+        Step(szLine);
+        PrintJournals();
+    }
+
+    void ScreenMode(IVelLogic* pLogic, const ModeSetup& mode)
+    {
+        std::cout << "\n== SetScreenMode(" << mode.nMode << ")\n";
+        pLogic->SetScreenMode(mode.nMode);
+        Step("GetScreenMode() = " + std::to_string(pLogic->GetScreenMode()));
+        demo::Scene scene(mode.nWidth, mode.nHeight, mode.pszTitle);
+        Effects();
+        Faces(pLogic, mode, scene);
+        Texts(pLogic, mode, scene);
+        const std::string strPath =
+            (fs::path(m_strOut) / ("demo-mode" + std::to_string(mode.nMode) + ".png")).string();
+        if (scene.WritePng(strPath)) {
+            Step("drawn into " + strPath);
+        } else {
+            Step("could not write " + strPath);
+            ++m_nImageFailures;
+        }
+    }
+
+    void Effects()
+    {
+        std::cout << "  -- 3D effects (substitutes and offsets of the mode's table)\n";
+        IMy3DEffect* pEffect = m_e.pMy3DEffectCreate();
+        if (pEffect == nullptr) {
+            Step("My3DEffectCreate gave no object");
+            return;
+        }
+        struct Add {
+            const char* pszName;
+            bool        bEx;
+        };
+        const Add adds[] = {{"LevelUp", false},       {"FireBall", false},
+                            {"ThunderHit", false},    {"WeaponGlowRed", true},
+                            {"ShieldBlue", false},    {"\xBB\xF0\xC7\xF2\xCA\xF5", false},
+                            {"NotInAnyTable", false}};
+        for (const Add& add : adds) {
+            const int nIndex = add.bEx ? pEffect->AddEffectEx(add.pszName, 1)
+                                       : pEffect->AddEffect(add.pszName, 0);
+            Step(std::string(add.bEx ? "AddEffectEx(" : "AddEffect(") + "\"" +
+                 demo::Shown(add.pszName) + "\") = " + std::to_string(nIndex));
+            PrintJournals();
+        }
+        Step("Op6(\"ShieldBlue\"): applied to the substitutes of all three tables");
+        pEffect->Op6("ShieldBlue");
+        PrintJournals();
+        Step("Op3(0, 0, 0): the change pass gives the change value to listed effects first");
+        pEffect->Op3(0, 0, 0);
+        PrintJournals();
+        pEffect->Release();
+        PrintJournals();
+    }
+
+    // A handle from the manager, drawn with its offset and real size.
+    void Faces(IVelLogic* pLogic, const ModeSetup& mode, demo::Scene& scene)
+    {
+        std::cout << "  -- faces (the selection's title, real size and offset for the mode)\n";
+        IMyAniMgr* pMgr = m_e.pQueryMyAniMgr();
+        const FaceCall faces[] = {
+            {"player", 1, {20, 40}}, {"player", 5, {120, 40}}, {"player", 7, {220, 40}},
+            {"pet", 2, {20, 180}},   {"pet", 3, {100, 180}},   {"npc", 3, {520, 40}},
+            {"npc", 10, {640, 40}},  {"npc", 99, {520, 200}},  {"player", 0, {320, 40}},
+        };
+        for (const FaceCall& face : faces) {
+            CMyPos pos = Layout(mode, face.pos);
+            pLogic->ScalePoint(&pos, false);
+            // The handle lives in storage of the demo's own and goes back
+            // through the library's exported destructor.
+            alignas(CMyAni) unsigned char storage[sizeof(CMyAni)];
+            const std::string strKind = face.pszKind;
+            const demo::FaceSlot slot = strKind == "player" ? demo::FaceSlot::Player
+                                        : strKind == "pet"  ? demo::FaceSlot::Pet
+                                                            : demo::FaceSlot::Npc;
+            CMyAni* pAni = demo::MakeFace(pMgr, slot, storage, face.nFace, 0, m_e.bMsvcManager);
+            DrawFace(*pAni, strKind + " face " + std::to_string(face.nFace), pos, scene);
+            m_e.pAniDestroy(pAni);
+        }
+    }
+
+    void DrawFace(CMyAni& ani, const std::string& strWhat, CMyPos pos, demo::Scene& scene)
+    {
+        CMySize size = {0, 0};
+        const int bValid = m_e.pAniIsValid(&ani);
+        const int bReal = m_e.pAniGetRealSize(&ani, size);
+        const CMyPos offset = m_e.pAniGetOffset(&ani);
+        const int nShown = m_e.pAniShow(&ani, 0, pos.x, pos.y, 0, 0);
+        char szLine[256];
+        std::snprintf(szLine, sizeof(szLine),
+                      "%s at (%d, %d): valid %d, real size %s%dx%d, offset (%d, %d), Show = %d",
+                      strWhat.c_str(), pos.x, pos.y, bValid, bReal ? "" : "unset ", size.iWidth,
+                      size.iHeight, offset.x, offset.y, nShown);
+        Step(szLine);
+        PrintJournals();
+        if (!bValid)
+            return;
+        if (!bReal)
+            size = CMySize{32, 32};   // no real size: a marker, the frame's own size is the host's
+        std::snprintf(szLine, sizeof(szLine), "%s\n%dx%d%s\noffset %d,%d", strWhat.c_str(),
+                      size.iWidth, size.iHeight, bReal ? "" : " marker", offset.x, offset.y);
+        scene.AddBox(demo::SceneBox{pos.x + offset.x, pos.y + offset.y, size.iWidth, size.iHeight,
+                                    0x4FC3F7, szLine});
+    }
+
+    void Texts(IVelLogic* pLogic, const ModeSetup& mode, demo::Scene& scene)
+    {
+        std::cout << "  -- text (the hub's font, size, text option and style fill in)\n";
+        struct TextCall {
+            const char*       pszText;
+            CMyPos            pos;
+            bool              bGui;
+            RENDER_TEXT_STYLE eStyle;
+        };
+        const TextCall texts[] = {
+            {"Level 12 \xB5\xC8\xBC\xB6", {20, 300}, false, RENDER_TEXT_PLAIN},
+            {"Guild: Dawn \xC0\xE8\xC3\xF7", {20, 340}, true, RENDER_TEXT_STYLED},
+            {"Quest: talk to the village head", {20, 380}, true, RENDER_TEXT_PLAIN},
+        };
+        for (const TextCall& text : texts) {
+            CMyPos pos = Layout(mode, text.pos);
+            pLogic->ScalePoint(&pos, false);
+            CMyPos posStyle = {0, 0};
+            const CMySize shown =
+                (text.bGui ? m_e.pMyShowGUIStringEx : m_e.pMyShowStringEx)(
+                    pos.x, pos.y, 0x00FFD54F, text.pszText, nullptr, 0, 999, text.eStyle, 0,
+                    posStyle);
+            const CMySize extent = m_e.pMyCalcuTextExtent(text.pszText, nullptr, 0);
+            char szLine[256];
+            std::snprintf(szLine, sizeof(szLine),
+                          "%s(\"%s\") at (%d, %d) = %dx%d, style position (%d, %d); "
+                          "MyCalcuTextExtent = %dx%d",
+                          text.bGui ? "MyShowGUIStringEx" : "MyShowStringEx",
+                          demo::Shown(text.pszText).c_str(), pos.x, pos.y, shown.iWidth,
+                          shown.iHeight, posStyle.x, posStyle.y, extent.iWidth, extent.iHeight);
+            Step(szLine);
+            PrintJournals();
+            scene.AddBox(demo::SceneBox{pos.x, pos.y, extent.iWidth, extent.iHeight, 0xFFD54F,
+                                        text.pszText});
+        }
+        CMyPos pos = Layout(mode, CMyPos{20, 420});
+        pLogic->ScalePoint(&pos, false);
+        CMyPos posStyle = {0, 0};
+        const char* pszTip = "Tip: press F1 for help";
+        m_e.pMyShowTString(pos.x, pos.y, 0x80FFFFFF, pszTip, "Arial", 12, 0, RENDER_TEXT_PLAIN,
+                           0, posStyle);
+        Step(std::string("MyShowTString(\"") + pszTip + "\", \"Arial\", 12) at (" +
+             std::to_string(pos.x) + ", " + std::to_string(pos.y) + ")");
+        PrintJournals();
+        int nWidth = 0;
+        int nHeight = 0;
+        StandinGraphicsMeasure(pszTip, 12, &nWidth, &nHeight);   // what the host's font makes of it
+        scene.AddBox(demo::SceneBox{pos.x, pos.y, nWidth, nHeight, 0xFFFFFF, pszTip});
+    }
+
+    // A position of the 800-wide layout in this mode's layout: the 1024-wide
+    // layout of mode 0 spreads it out; modes 1 and 2 keep it (mode 2 has the
+    // hub convert it).
+    static CMyPos Layout(const ModeSetup& mode, CMyPos pos)
+    {
+        if (mode.nMode == 0)
+            return CMyPos{pos.x * 1024 / 800, pos.y * 768 / 600};
+        return pos;
+    }
+
+    void Messages()
+    {
+        std::cout << "\n== messages routed to two receivers\n";
+        class Receiver final : public IMyMsgReceiver {
+        public:
+            explicit Receiver(const char* pszName) : m_pszName(pszName) {}
+            void OnMessage(unsigned int nMsgId, int nParam) override
+            {
+                std::cout << "    " << m_pszName << " received message " << nMsgId
+                          << " with " << nParam << "\n";
+            }
+
+        private:
+            const char* m_pszName;
+        };
+        Receiver chat("chat window");
+        Receiver team("team panel");
+        IMyMsgHandler* pHandler = m_e.pQueryMyMsgHandler();
+        Step("Register(chat, 1001, 1002, 1003), Register(team, 2001, 1002): 1002 stays with chat");
+        pHandler->Register(&chat, 1001u, 1002u, 1003u, 0u);
+        pHandler->Register(&team, 2001u, 1002u, 0u);
+        const unsigned int anIds[] = {1001, 1002, 2001, 3000};
+        for (unsigned int nId : anIds)
+            Step("Dispatch(" + std::to_string(nId) + ") = " +
+                 std::to_string(pHandler->Dispatch(nId, static_cast<int>(nId % 100))));
+        Step("Unregister(chat, 1002), then Dispatch(1002) = " +
+             std::to_string((pHandler->Unregister(&chat, 1002u, 0u), pHandler->Dispatch(1002, 2))));
+        m_e.pDestroyMyMsgHandler();
+        Step("DestroyMyMsgHandler()");
+        PrintJournals();
+    }
+
+    void Desktop()
+    {
+        std::cout << "\n== desktop size\n";
+        char szLine[256];
+        std::snprintf(szLine, sizeof(szLine),
+                      "primary %ldx%ld, virtual desktop %ldx%ld, monitor under the cursor %ldx%ld",
+                      m_e.pGetVirtualDesktopSize(1, 1, 0), m_e.pGetVirtualDesktopSize(0, 1, 0),
+                      m_e.pGetVirtualDesktopSize(1, 0, 0), m_e.pGetVirtualDesktopSize(0, 0, 0),
+                      m_e.pGetVirtualDesktopSize(1, 0, 1), m_e.pGetVirtualDesktopSize(0, 0, 1));
+        Step(szLine);
+        PrintJournals();
+    }
+
+    const Exports& m_e;
+    std::string    m_strOut;
+    int            m_nImageFailures = 0;
+};
+
+// The folder that holds this program (the library sits next to it).
+fs::path ProgramFolder(const char* pszArgv0)
+{
+    std::error_code ec;
+    fs::path path = fs::absolute(pszArgv0, ec);
+    return path.parent_path();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Plays the game client on a client folder and draws what it was asked to draw"};
+    // Paths like /work/client are folders, not Windows-style options.
+    app.allow_windows_style_options(false);
+    std::string strFolder = VEL_DEMO_DEFAULT_CLIENT;
+    std::string strOut = ".";
+    std::string strLibrary;
+    app.add_option("folder", strFolder, "the client folder (ini/ and ani/)");
+    app.add_option("--out", strOut, "folder for the images demo-mode0.png .. demo-mode2.png");
+    app.add_option("--library", strLibrary, "the logic library (default: next to this program)");
+    CLI11_PARSE(app, argc, argv);
+
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(strFolder) / "ini", ec)) {
+        std::cerr << strFolder << ": no ini/ folder there\n";
+        return 2;
+    }
+    fs::create_directories(strOut, ec);
+    strOut = fs::absolute(strOut, ec).string();
+    if (strLibrary.empty())
+        strLibrary = (ProgramFolder(argv[0]) / demo::LibraryFileName()).string();
+    else
+        strLibrary = fs::absolute(strLibrary, ec).string();
+
+    std::cout << "== client folder " << strFolder << "\n";
+    // The session runs on a scratch copy, so the debug log never lands in the client folder.
+    const fs::path folder = fs::absolute(strFolder);
+    toolsupport::ScratchFolder scratch("vel-demo-");
+    scratch.CopyIn(folder / "ini", "ini");
+    scratch.CopyIn(folder / "ani", "ani");
+    demo::TakeHostJournals();
+
+    std::cout << "== loading " << strLibrary << "\n";
+    demo::LibraryLoader lib;
+    if (!lib.Open(strLibrary)) {
+        std::cerr << "cannot load " << strLibrary << ": " << lib.Error() << "\n";
+        return 2;
+    }
+    Exports exports;
+    std::cout << "== exports, found by name\n";
+    if (!FindExports(lib, exports)) {
+        std::cerr << "the library lacks an export\n";
+        return 2;
+    }
+    const int nStatus = Session(exports, strOut).Run();
+    std::cout << "\n== images: " << (fs::path(strOut) / "demo-mode0.png").string()
+              << ", demo-mode1.png, demo-mode2.png\n";
+    return nStatus;
+}
