@@ -304,6 +304,7 @@ TEST_F(AniMgr, LookupRulesHoldAcrossLoadReloadAndClear)
     expect("x/a", "bc", 0);
     expect("x/abc", "", 0);
     expect(std::string(300, 'a').c_str(), "c", 0);   // longer than any group name
+    expect((std::string(300, 'd') + "/PAIR.ani").c_str(), "bc", 1);   // a long directory
 
     WriteFile(kSelectionFile, kSecond);
     EXPECT_EQ(pLogic->Load(), 1);
