@@ -62,6 +62,23 @@ void ApplyHubStyle(IVelLogic* pLogic, RENDER_TEXT_STYLE& eStyle, unsigned long& 
     }
 }
 
+// The colour, font size and font name the host receives, chosen by the rules
+// in their order.
+struct ChosenText {
+    unsigned long dwColor;
+    int           nSize;
+    const char*   pszFont;
+};
+
+// Returns the host's colour, size and name for a caller's arguments.
+ChosenText ChooseText(IVelLogic* pLogic, unsigned long dwColor, const char* pszFont,
+                      int nFontSize)
+{
+    unsigned long dwOpaque = OpaqueColor(dwColor);
+    int nSize = ChosenFontSize(pLogic, nFontSize);
+    return ChosenText{dwOpaque, nSize, ChosenFontName(pLogic, pszFont)};
+}
+
 } // namespace
 
 CMySize MyShowStringEx(int nPosX, int nPosY, unsigned long dwColor, const char* pszString,
@@ -69,11 +86,10 @@ CMySize MyShowStringEx(int nPosX, int nPosY, unsigned long dwColor, const char* 
                        unsigned long dwStyleParam, CMyPos& posStyle)
 {
     IVelLogic* pLogic = QueryVelLogic();
-    unsigned long dwOpaque = OpaqueColor(dwColor);
-    int nSize = ChosenFontSize(pLogic, nFontSize);
-    const char* pszName = ChosenFontName(pLogic, pszFont);
-    return CMyBitmap::ShowStringEx(nPosX, nPosY, dwOpaque, pszString, pszName, nSize,
-                                   HubTextOption(pLogic), eStyle, dwStyleParam, posStyle);
+    ChosenText text = ChooseText(pLogic, dwColor, pszFont, nFontSize);
+    return CMyBitmap::ShowStringEx(nPosX, nPosY, text.dwColor, pszString, text.pszFont,
+                                   text.nSize, HubTextOption(pLogic), eStyle, dwStyleParam,
+                                   posStyle);
 }
 
 void MyShowTString(int nPosX, int nPosY, unsigned long dwColor, const char* pszString,
@@ -81,10 +97,8 @@ void MyShowTString(int nPosX, int nPosY, unsigned long dwColor, const char* pszS
                    unsigned long dwStyleParam, CMyPos& posStyle)
 {
     IVelLogic* pLogic = QueryVelLogic();
-    unsigned long dwOpaque = OpaqueColor(dwColor);
-    int nSize = ChosenFontSize(pLogic, nFontSize);
-    const char* pszName = ChosenFontName(pLogic, pszFont);
-    CMyBitmap::ShowTString(nPosX, nPosY, dwOpaque, pszString, pszName, nSize,
+    ChosenText text = ChooseText(pLogic, dwColor, pszFont, nFontSize);
+    CMyBitmap::ShowTString(nPosX, nPosY, text.dwColor, pszString, text.pszFont, text.nSize,
                            HubTextOption(pLogic), eStyle, dwStyleParam, posStyle);
 }
 
@@ -93,12 +107,11 @@ CMySize MyShowGUIStringEx(int nPosX, int nPosY, unsigned long dwColor, const cha
                           unsigned long dwStyleParam, CMyPos& posStyle)
 {
     IVelLogic* pLogic = QueryVelLogic();
-    unsigned long dwOpaque = OpaqueColor(dwColor);
-    int nSize = ChosenFontSize(pLogic, nFontSize);
-    const char* pszName = ChosenFontName(pLogic, pszFont);
+    ChosenText text = ChooseText(pLogic, dwColor, pszFont, nFontSize);
     ApplyHubStyle(pLogic, eStyle, dwStyleParam, posStyle);
-    return CMyBitmap::ShowStringEx(nPosX, nPosY, dwOpaque, pszString, pszName, nSize,
-                                   HubTextOption(pLogic), eStyle, dwStyleParam, posStyle);
+    return CMyBitmap::ShowStringEx(nPosX, nPosY, text.dwColor, pszString, text.pszFont,
+                                   text.nSize, HubTextOption(pLogic), eStyle, dwStyleParam,
+                                   posStyle);
 }
 
 CMySize MyShowEmotionStringEx(int nPosX, int nPosY, unsigned long dwColor, const char* pszString,
@@ -107,13 +120,12 @@ CMySize MyShowEmotionStringEx(int nPosX, int nPosY, unsigned long dwColor, const
                               unsigned long dwStyleParam, CMyPos& posStyle)
 {
     IVelLogic* pLogic = QueryVelLogic();
-    unsigned long dwOpaque = OpaqueColor(dwColor);
-    int nSize = ChosenFontSize(pLogic, nFontSize);
-    const char* pszName = ChosenFontName(pLogic, pszFont);
+    ChosenText text = ChooseText(pLogic, dwColor, pszFont, nFontSize);
     ApplyHubStyle(pLogic, eStyle, dwStyleParam, posStyle);
-    return CMyBitmap::ShowEmotionStringEx(nPosX, nPosY, dwOpaque, pszString, pIcon, pszName,
-                                          nSize, HubTextOption(pLogic), nParam1, nParam2,
-                                          nParam3, eStyle, dwStyleParam, posStyle);
+    return CMyBitmap::ShowEmotionStringEx(nPosX, nPosY, text.dwColor, pszString, pIcon,
+                                          text.pszFont, text.nSize, HubTextOption(pLogic),
+                                          nParam1, nParam2, nParam3, eStyle, dwStyleParam,
+                                          posStyle);
 }
 
 CMySize MyCalcuTextExtent(const char* pszString, const char* pszFont, int nFontSize)
