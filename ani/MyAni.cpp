@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include <vellogic/VelLogic.h>
@@ -20,6 +21,7 @@ namespace {
 const char kSelectionFile[] = "ini/AniSelection.ini";
 const int  kModeCount       = 3;
 const int  kQueryExpire     = 30000;   // passed to the host with every animation query
+const int  kGroupBufSize    = 128;     // lookups of longer group names use the heap
 
 // Returns the text with A-Z lowered; every other byte (GBK included) unchanged.
 std::string LowerAscii(const char* psz)
@@ -39,11 +41,41 @@ std::string GroupName(const std::string& strSection)
 }
 
 // Returns the group an animation file belongs to: lower case, without the
-// part up to and including its first "/".
-std::string GroupOfFile(const char* pszFileName)
+// part up to and including its first "/". Written into szBuf in one pass when
+// it fits, else into strLong.
+std::string_view GroupOfFile(const char* pszFileName, char (&szBuf)[kGroupBufSize],
+                             std::string& strLong)
 {
-    const char* pszSlash = std::strchr(pszFileName, '/');
-    return LowerAscii(pszSlash != nullptr ? pszSlash + 1 : pszFileName);
+    bool   bCut = false;   // the first "/" has been passed
+    size_t nLen = 0;
+    for (const char* p = pszFileName; *p != '\0'; ++p) {
+        if (*p == '/' && !bCut) {
+            bCut = true;
+            nLen = 0;
+            continue;
+        }
+        if (nLen == sizeof(szBuf)) {
+            const char* pszSlash = std::strchr(pszFileName, '/');
+            strLong = LowerAscii(pszSlash != nullptr ? pszSlash + 1 : pszFileName);
+            return strLong;
+        }
+        char ch = *p;
+        szBuf[nLen++] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return std::string_view(szBuf, nLen);
+}
+
+// Returns the key "Ani%d" of a mode's value, made once per process.
+const CVelString& SelectionKey(int nMode)
+{
+    static const CVelString s_keys[kModeCount] = {"Ani0", "Ani1", "Ani2"};
+    return s_keys[nMode];
+}
+
+// Returns the index key of an entry.
+AniSelectionKey KeyOf(const AniSelectionInfo& info)
+{
+    return AniSelectionKey{info.strGroup, info.strTitle[0]};
 }
 
 // Returns the section name when it can be read and starts with "@".
@@ -59,6 +91,12 @@ bool NamesTitle(const std::string& strTitle)
 }
 
 } // namespace
+
+size_t AniSelectionKeyHash::operator()(const AniSelectionKey& key) const
+{
+    size_t h = std::hash<std::string_view>()(key.group);
+    return h ^ (std::hash<std::string_view>()(key.title) + 0x9e3779b9U + (h << 6) + (h >> 2));
+}
 
 IMyAniMgr::IMyAniMgr() {}
 
@@ -77,6 +115,8 @@ IMyAniMgr* QueryMyAniMgr()
 
 CMyAniMgr::CMyAniMgr() : m_nMode(0)
 {
+    // Short chains: most lookups compare one entry.
+    m_mapIndex.max_load_factor(0.5f);
     g_pAniMgr = this;
 }
 
@@ -96,6 +136,7 @@ int CMyAniMgr::Load()
 
 void CMyAniMgr::Clear()
 {
+    m_mapIndex.clear();
     for (AniSelectionInfo*& pInfo : m_vecSelection) {
         try {
             delete pInfo;
@@ -170,15 +211,14 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
         pInfo->strGroup = strGroup;
         for (int nMode = 0; nMode < kModeCount; ++nMode) {
             CVelString strValue;
-            CVelString strKey;
-            strKey.Format("Ani%d", nMode);
+            const CVelString& strKey = SelectionKey(nMode);
             // A missing key or an empty value leaves the mode's fields as they are.
             ini.GetString(strKey, &strValue);
             ini.ParseString(strValue, &pInfo->strTitle[nMode], &pInfo->nWidth[nMode],
                             &pInfo->nHeight[nMode], &pInfo->nOffsetX[nMode],
                             &pInfo->nOffsetY[nMode]);
         }
-        m_vecSelection.push_back(pInfo);
+        AppendEntry(pInfo);
     } catch (const std::bad_alloc&) {
         delete pInfo;
         return false;
@@ -186,17 +226,28 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
     return true;
 }
 
+// An entry whose key is already indexed stays out of the index: the first
+// entry of a group and title answers every lookup.
+void CMyAniMgr::AppendEntry(AniSelectionInfo* pInfo)
+{
+    m_vecSelection.push_back(pInfo);
+    try {
+        m_mapIndex.emplace(KeyOf(*pInfo), pInfo);
+    } catch (...) {
+        m_vecSelection.pop_back();   // the caller releases the entry
+        throw;
+    }
+}
+
 const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
                                                  const char* pszTitle) const
 {
     if (pszFileName == nullptr || pszTitle == nullptr)
         return nullptr;
-    std::string strGroup = GroupOfFile(pszFileName);
-    for (const AniSelectionInfo* pInfo : m_vecSelection) {
-        if (pInfo->strGroup == strGroup && pInfo->strTitle[0] == pszTitle)
-            return pInfo;
-    }
-    return nullptr;
+    char szGroup[kGroupBufSize];
+    std::string strLong;
+    auto it = m_mapIndex.find(AniSelectionKey{GroupOfFile(pszFileName, szGroup, strLong), pszTitle});
+    return it != m_mapIndex.end() ? it->second : nullptr;
 }
 
 CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nData)

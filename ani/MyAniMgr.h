@@ -3,7 +3,10 @@
 // QueryMyAniMgr.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <vellogic/MyAni.h>
@@ -19,6 +22,19 @@ struct AniSelectionInfo {
     int         nHeight[3]  = {0, 0, 0};
     int         nOffsetX[3] = {0, 0, 0};
     int         nOffsetY[3] = {0, 0, 0};
+};
+
+// Key of the selection index: an entry's group and mode-0 title, viewing the
+// entry's own texts (entries never move and are not changed once appended).
+struct AniSelectionKey {
+    std::string_view group;
+    std::string_view title;
+
+    bool operator==(const AniSelectionKey& other) const = default;
+};
+
+struct AniSelectionKeyHash {
+    size_t operator()(const AniSelectionKey& key) const;
 };
 
 class CMyAniMgr : public IMyAniMgr {
@@ -48,9 +64,13 @@ private:
     const AniSelectionInfo* FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
     bool            ReadEntry(CVelIni& ini, const std::string& strGroup); // appends one entry
+    void            AppendEntry(AniSelectionInfo* pInfo);  // to the table and the index
 
     int                            m_nMode;
     std::vector<AniSelectionInfo*> m_vecSelection;
+    // The first entry of each (group, mode-0 title), so that a lookup costs
+    // the same whatever the table's size; kept with m_vecSelection.
+    std::unordered_map<AniSelectionKey, const AniSelectionInfo*, AniSelectionKeyHash> m_mapIndex;
 };
 
 // The live manager, null when there is none.

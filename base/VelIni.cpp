@@ -73,6 +73,26 @@ bool IsLineEnd(char ch)
     return ch == '\n' || ch == '\r' || ch == '\0';
 }
 
+// The first byte at or after p that is not a blank; a zero byte stops it.
+char* SkipBlanks(char* p)
+{
+    while (IsBlank(*p))
+        ++p;
+    return p;
+}
+
+// The first byte at or after p that ends a line: LF, CR or a zero byte; the
+// text's terminator stops the scan at the latest.
+char* FindLineEnd(char* p)
+{
+    return p + std::strcspn(p, "\n\r");
+}
+
+const char* FindLineEnd(const char* p)
+{
+    return p + std::strcspn(p, "\n\r");
+}
+
 // Whether the byte is white space as the C locale's isspace has it.
 bool IsSpace(char ch)
 {
@@ -94,14 +114,26 @@ bool IsComment(const char* pLine)
 // The value part of a line, just after "key=", or null when the line does not
 // start with the key's bytes followed by "=". Stops at any zero byte, so it
 // never reads past the text's terminator.
-const char* MatchKey(const char* pLine, const std::string& strKey)
+const char* MatchKey(const char* pLine, const char* pKey, size_t nKey)
 {
-    size_t nKey = strKey.size();
     for (size_t i = 0; i < nKey; ++i) {
-        if (pLine[i] == '\0' || pLine[i] != strKey[i])
+        if (pLine[i] == '\0' || pLine[i] != pKey[i])
             return nullptr;
     }
     return pLine[nKey] == '=' ? pLine + nKey + 1 : nullptr;
+}
+
+// The length of a string's text up to its first zero byte (keys are short:
+// counted here rather than by a call).
+size_t TextBytes(const CVelString& str)
+{
+    const char* p = str.GetBuffer();
+    size_t nLen = static_cast<size_t>(str.GetLength());
+    for (size_t i = 0; i < nLen; ++i) {
+        if (p[i] == '\0')
+            return i;
+    }
+    return nLen;
 }
 
 // The double narrowed to a float, out-of-range values going to infinity.
@@ -307,7 +339,7 @@ bool CVelIni::IsEnd() const
     return (m_pCur - m_pBuf) >= m_nSize;
 }
 
-const char* CVelIni::ReadRawLine(int* pnLen)
+const char* CVelIni::ReadRawLine(int* pnLen, bool bCopy)
 {
     *pnLen = 0;
     if (IsNoData())
@@ -316,22 +348,20 @@ const char* CVelIni::ReadRawLine(int* pnLen)
     if (m_pCur >= pEnd)
         return nullptr;
 
-    char* pLine = m_pCur;
-    char* p = pLine;
-    while (p < pEnd && IsBlank(*p))
-        ++p;
-    char* pFirst   = p;
+    // The text's terminator at pEnd stops both scans.
+    char* pLine  = m_pCur;
+    char* pFirst = SkipBlanks(pLine);
+    char* p      = FindLineEnd(pFirst);
     char* pCounted = p;   // one past the last byte that is not a blank
-    int   nCopied  = 0;   // the copy is cut to the line buffer; the line is measured whole
-    while (p < pEnd && !IsLineEnd(*p)) {
-        if (nCopied < kLineBufSize - 1)
-            m_pLineBuf[nCopied++] = *p;
-        if (!IsBlank(*p))
-            pCounted = p + 1;
-        ++p;
-    }
-    m_pLineBuf[nCopied] = '\0';
+    while (pCounted > pFirst && IsBlank(pCounted[-1]))
+        --pCounted;
     *pnLen = static_cast<int>(pCounted - pFirst);
+    if (bCopy) {
+        // The copy is cut to the line buffer; the line is measured whole.
+        size_t nCopied = std::min(static_cast<size_t>(p - pFirst), static_cast<size_t>(kLineBufSize - 1));
+        std::memcpy(m_pLineBuf, pFirst, nCopied);
+        m_pLineBuf[nCopied] = '\0';
+    }
 
     // A CR takes the byte after it as well, whatever it is (the LF of CR LF).
     ptrdiff_t nEndBytes = (p < pEnd && *p == '\r') ? 2 : 1;
@@ -354,7 +384,8 @@ const char* CVelIni::GetLine(int* pnLen, bool bRaw)
     }
     for (;;) {
         int nLen = 0;
-        const char* pLine = ReadRawLine(&nLen);
+        // Only a line handed out as a copy needs one.
+        const char* pLine = ReadRawLine(&nLen, !bRaw);
         if (pLine == nullptr)
             return nullptr;
         if (nLen > 0 && !IsComment(pLine)) {
@@ -421,9 +452,14 @@ bool CVelIni::GetTitle(CVelString& str) const
 
 bool CVelIni::GetValue(const std::string& strKey, char* pBuf, int nBufSize)
 {
+    return GetValue(strKey.data(), strKey.size(), pBuf, nBufSize);
+}
+
+bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
+{
     if (IsNoData())
         return false;
-    if (strKey.empty()) {
+    if (nKey == 0) {
         LogMsg("read %s key wrong!", m_szFileName);
         return false;
     }
@@ -432,7 +468,7 @@ bool CVelIni::GetValue(const std::string& strKey, char* pBuf, int nBufSize)
 
     const char* p = nullptr;
     for (const char* pLine : m_vecLine) {
-        p = MatchKey(pLine, strKey);
+        p = MatchKey(pLine, pKey, nKey);
         if (p != nullptr)
             break;
     }
@@ -452,11 +488,8 @@ bool CVelIni::GetValue(const std::string& strKey, char* pBuf, int nBufSize)
 
     while (*p == ' ')
         ++p;
-    int n = 0;
-    while (n < nBufSize - 1 && !IsLineEnd(p[n])) {
-        pBuf[n] = p[n];
-        ++n;
-    }
+    size_t n = std::min(static_cast<size_t>(FindLineEnd(p) - p), static_cast<size_t>(nBufSize - 1));
+    std::memcpy(pBuf, p, n);
     pBuf[n] = '\0';
     if (n == 0) {
         LogMsg("%s file format wrong!", m_szFileName);
@@ -474,7 +507,7 @@ bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
     if (pValue == nullptr)
         return false;
     char szValue[kValueBufSize];
-    if (!GetValue(std::string(strKey.GetBuffer()), szValue, sizeof(szValue)))
+    if (!GetValue(strKey.GetBuffer(), TextBytes(strKey), szValue, sizeof(szValue)))
         return false;
     *pValue = szValue;
     return true;

@@ -69,7 +69,8 @@ private:
     bool            AllocateText(int nSize);   // m_pBuf of nSize + 1 bytes and m_pLineBuf
     void            AcceptText(int nSize);     // terminates m_pBuf and sets the cursors
     void            FreeText();                // back to the state of a new reader
-    const char*     ReadRawLine(int* pnLen);
+    const char*     ReadRawLine(int* pnLen, bool bCopy);   // bCopy: into m_pLineBuf too
+    bool            GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize);
     const char*     GetLine(int* pnLen, bool bRaw);
     bool            IsNoData() const;
 

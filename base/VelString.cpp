@@ -284,7 +284,9 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
     while (*p != '\0') {
         if (*p != '%') {
             // One character of the code page: a lead byte takes its trail byte.
-            bool bDouble = platform::IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0';
+            // No code page has a lead byte below 0x80: ASCII needs no question.
+            unsigned char ch = static_cast<unsigned char>(*p);
+            bool bDouble = ch >= 0x80 && platform::IsLeadByte(ch) && p[1] != '\0';
             nMaxLen += bDouble ? 2 : 1;
             p += bDouble ? 2 : 1;
             continue;
@@ -439,9 +441,9 @@ void CVelString::CommitBuffer(int nNewLength)
     CVelStringHeader* pData = GetData();
     if (nNewLength == -1) {
         // Up to the first zero byte, which the block's terminator bounds.
-        nNewLength = 0;
-        while (nNewLength < pData->nAllocLength && m_pchData[nNewLength] != '\0')
-            ++nNewLength;
+        const void* pZero = std::memchr(m_pchData, '\0', static_cast<size_t>(pData->nAllocLength));
+        nNewLength = pZero != nullptr ? static_cast<int>(static_cast<const char*>(pZero) - m_pchData)
+                                      : pData->nAllocLength;
     }
     ASSERT(nNewLength <= GetData()->nAllocLength);
     // Never beyond the room, never before the characters.

@@ -6,6 +6,7 @@
 
 #include "base/VelIni.h"
 #include "base/VelLog.h"
+#include "platform/PlatformText.h"
 
 CMy3DEffectConfig* g_pEffectConfig = nullptr;
 
@@ -27,6 +28,21 @@ bool IsValidMode(int nMode)
 }
 
 } // namespace
+
+bool EffectNameLess::operator()(const CVelString& a, const CVelString& b) const
+{
+    return platform::MbsCompare(a.GetBuffer(), b.GetBuffer()) < 0;
+}
+
+bool EffectNameLess::operator()(const CVelString& a, ReadableEffectName b) const
+{
+    return platform::MbsCompare(a.GetBuffer(), b.psz) < 0;
+}
+
+bool EffectNameLess::operator()(ReadableEffectName a, const CVelString& b) const
+{
+    return platform::MbsCompare(b.GetBuffer(), a.psz) > 0;
+}
 
 CMy3DEffectConfig::CMy3DEffectConfig()
     : m_nMode(0), m_nChangeValue(-1), m_bLogAdded(0)
@@ -138,7 +154,11 @@ const CMy3DEffectInfo* CMy3DEffectConfig::FindEffectIn(int nTable, const char* p
     if (pszName == nullptr || !IsValidMode(nTable))
         return nullptr;
     const EffectTable& table = m_mapEffect[nTable];
-    EffectTable::const_iterator it = table.find(pszName);
+    // The name is tested once; an unreadable one takes the comparisons that
+    // test (and log) it every time.
+    EffectTable::const_iterator it = CVelString::IsValidString(pszName)
+                                         ? table.find(ReadableEffectName{pszName})
+                                         : table.find(pszName);
     return it != table.end() ? &it->second : nullptr;
 }
 

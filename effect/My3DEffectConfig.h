@@ -16,13 +16,23 @@ struct CMy3DEffectInfo {
     int        nOffsetZ = 0;
 };
 
+// A looked-up name already known to be readable, so that each comparison of
+// a lookup need not test it again.
+struct ReadableEffectName {
+    const char* psz;
+};
+
 // Orders effect names as CVelString's less-than does, and lets a plain text
 // be looked up without making a string of it.
 struct EffectNameLess {
     using is_transparent = void;
-    bool operator()(const CVelString& a, const CVelString& b) const { return a < b; }
+    // A string's own text is always readable: what a < b gives, without the test.
+    bool operator()(const CVelString& a, const CVelString& b) const;
     bool operator()(const CVelString& a, const char* b) const { return a.Compare(b) < 0; }
     bool operator()(const char* a, const CVelString& b) const { return b.Compare(a) > 0; }
+    // What Compare gives for a readable text, without its readability test.
+    bool operator()(const CVelString& a, ReadableEffectName b) const;
+    bool operator()(ReadableEffectName a, const CVelString& b) const;
 };
 
 typedef std::map<CVelString, CMy3DEffectInfo, EffectNameLess> EffectTable;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs every test suite: native under AddressSanitizer and UndefinedBehaviorSanitizer,
-# a Clang build with warnings as errors, then the 32-bit Windows build under Wine.
+# a Clang build with warnings as errors, a short run of the benchmarks, then the
+# 32-bit Windows build under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
@@ -18,6 +19,11 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1
 step "native build (Clang)"
 cmake --preset native-clang >/dev/null
 cmake --build --preset native-clang -j "$jobs"
+
+step "benchmarks (short run with reduced sizes: they run, not how fast)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs"
+build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
 
 step "Windows build (MinGW-w64 i686)"
 cmake --preset win32 >/dev/null

@@ -407,11 +407,62 @@ bool PutConversion(Output& out, const Conversion& conv, va_list& args)
     }
 }
 
+// Skips up to four decimal digits at p; false when a fifth follows.
+bool SkipShortNumber(const char*& p)
+{
+    for (int i = 0; *p >= '0' && *p <= '9'; ++p, ++i) {
+        if (i == 4)
+            return false;
+    }
+    return true;
+}
+
+// Whether the platform's vsnprintf writes exactly what the language above
+// writes for this format: ASCII text, and only bare "%%", integer conversions
+// (d i u o x X) with flags, a short width and precision and no size prefix,
+// and text conversions (s) with at most the "-" flag and a short width.
+bool IsPlainFormat(const char* p)
+{
+    for (; *p != '\0'; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        bool bOnlyLeft = true;
+        for (; IsFlag(*p); ++p)
+            bOnlyLeft = bOnlyLeft && *p == '-';
+        if (!SkipShortNumber(p))
+            return false;
+        bool bPrecision = *p == '.';
+        if (bPrecision && (++p, !SkipShortNumber(p)))
+            return false;
+        if (*p == 's') {
+            if (!bOnlyLeft || bPrecision)
+                return false;
+        } else if (!IsIntegerType(*p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Formats the whole format into out; the result's length, or -1 on failure.
 int FormatInto(Output& out, const char* pszFormat, va_list args)
 {
     va_list work;
     va_copy(work, args);
+    if (IsPlainFormat(pszFormat)) {
+        // One call of the platform's formatter, which also cuts and terminates.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        int nLen = std::vsnprintf(out.Tail(), out.TailSize(), pszFormat, work);
+#pragma GCC diagnostic pop
+        va_end(work);
+        return nLen;
+    }
     bool bOk = true;
     for (const char* p = pszFormat; bOk && *p != '\0';) {
         if (*p != '%') {

@@ -281,6 +281,48 @@ TEST_F(AniMgr, LoadAppendsAgainWhileReloadAndClearStartAfresh)
     EXPECT_TRUE(LogMessages().empty());
 }
 
+TEST_F(AniMgr, LookupRulesHoldAcrossLoadReloadAndClear)
+{
+    // Two groups of one lower-case name hold the same title; a group and a
+    // title that run together ("a" + "bc", "ab" + "c") are different keys.
+    const char kFirst[] =
+        "[@Pair.ani]\n[e]\nAni0=bc 1 1 1 1\n"
+        "[@pair.ANI]\n[e]\nAni0=bc 9 9 9 9\n"
+        "[@ab]\n[e]\nAni0=c 3 3 3 3\n";
+    const char kSecond[] =
+        "[@pair.ani]\n[e]\nAni0=bc 5 5 5 5\n[e]\nAni0=New 6 6 6 6\n";
+    IMyAniMgr* pMgr = Start(kFirst);
+    IVelLogic* pLogic = QueryVelLogic();
+    // Expects the entry of geometry n (0: none) for a file and title.
+    auto expect = [pMgr](const char* pszFile, const char* pszTitle, int n) {
+        SCOPED_TRACE(std::string(pszFile) + " " + pszTitle);
+        ExpectSeen(SeenOf(pMgr->GetAni(pszFile, pszTitle, 0)), n != 0 ? 1 : 0, {n, n}, {n, n});
+    };
+    expect("x/PAIR.ani", "bc", 1);
+    expect("x/pair.ani", "BC", 0);
+    expect("x/ab", "c", 3);
+    expect("x/a", "bc", 0);
+    expect("x/abc", "", 0);
+    expect(std::string(300, 'a').c_str(), "c", 0);   // longer than any group name
+    expect((std::string(300, 'd') + "/PAIR.ani").c_str(), "bc", 1);   // a long directory
+
+    WriteFile(kSelectionFile, kSecond);
+    EXPECT_EQ(pLogic->Load(), 1);
+    expect("x/pair.ani", "bc", 1);    // the first copy still wins
+    expect("x/pair.ani", "New", 6);   // entries of a second load are found
+
+    EXPECT_EQ(pMgr->Reload(), 1);
+    expect("x/pair.ani", "bc", 5);
+    expect("x/ab", "c", 0);           // gone with the old table
+
+    pLogic->Clear();
+    expect("x/pair.ani", "bc", 0);
+    expect("x/pair.ani", "New", 0);
+    EXPECT_EQ(pLogic->Load(), 1);
+    expect("x/pair.ani", "bc", 5);
+    EXPECT_TRUE(LogMessages().empty());
+}
+
 TEST_F(AniMgr, BrokenSelectionFilesLogTheirLineAndKeepEntriesReadBefore)
 {
     const std::string strOpen  = "error on open ini/AniSelection.ini.";

@@ -1,0 +1,13 @@
+// Declares which benchmark is the peer of which: the program prints the ratio
+// of their CPU times after the run (bench/BenchMain.cpp).
+#pragma once
+
+namespace bench {
+
+// Pairs every run of the library's function with the peer's run of the same
+// arguments. dLimit is the highest ratio of library to peer time that meets
+// the target (0: no target, the ratio is only shown). Always true, so that a
+// file can register at static initialisation.
+bool AddComparison(const char* pszLibrary, const char* pszPeer, double dLimit, const char* pszWhat);
+
+} // namespace bench

@@ -1,0 +1,66 @@
+// Shared pieces of the benchmarks: the run's scale, scratch folders, the data
+// files they read, and the minimal host that stands behind the library.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace bench {
+
+// Whether the program runs with --vel_quick: reduced sizes, to check that
+// every benchmark runs, not how fast.
+bool        IsQuick();
+void        SetQuick(bool bQuick);
+// nFull, or nQuick in a quick run.
+int         Scaled(int nFull, int nQuick);
+
+// A fresh folder below the temporary directory, removed with everything in it
+// when the object goes; while it lives it is the working directory, unless
+// made with bEnter false.
+class ScratchDir {
+public:
+    explicit    ScratchDir(const char* pszTag, bool bEnter = true);
+                ~ScratchDir();
+                ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& Path() const { return m_strDir; }
+
+private:
+    std::string m_strDir;
+    std::string m_strPrevious;
+};
+
+// Writes bytes to a file below the working directory, creating its folders.
+void        WriteBytes(const std::string& strPath, const std::string& strBytes);
+
+// A selection file: groups "[@groupG.ani]" of nPerGroup entry sections
+// "[eN]" with the keys Ani0, Ani1 and Ani2, nEntries entries in all. Entry N
+// has the mode-0 title "FaceN", 64 x 80, offset (N % 7, 2).
+std::string SelectionText(int nEntries, int nPerGroup);
+// A selection-like text of at least nBytes bytes (groups of 100 entries).
+std::string SelectionTextOfSize(size_t nBytes);
+// An effect table: sections "[effectN]" with Title "subN" and three offsets.
+std::string EffectTableText(int nSections);
+// A change list of nNames effect names, one a line.
+std::string ChangeListText(int nNames);
+
+// Key of a hash table of (file or group, title) pairs, viewing texts kept
+// elsewhere.
+using NamePair = std::pair<std::string_view, std::string_view>;
+struct NamePairHash {
+    size_t operator()(const NamePair& key) const;
+};
+
+} // namespace bench
+
+// The host behind the library in these benchmarks (bench/BenchHost.cpp): it
+// takes the place of the stand-in host libraries, which journal every call,
+// so that the figures show the library's own cost. Its animations are held in
+// a hash table by (file name, title); its effect objects count their adds.
+void        BenchHostAddAni(const char* pszFileName, const char* pszTitle);
+void        BenchHostClearAnis();
+// Adds made by all the benchmark host's effect objects so far: tells that the
+// library calls this host and not a stand-in.
+long long   BenchHostEffectAdds();
