@@ -45,9 +45,13 @@ std::string FindingList::Format() const
     std::string strOut;
     for (const Finding& f : vecSorted) {
         strOut += f.strFile;
-        if (f.nLine > 0)
-            strOut += ":" + std::to_string(f.nLine);
-        strOut += ": " + f.strText + "\n";
+        if (f.nLine > 0) {
+            strOut += ':';
+            strOut += std::to_string(f.nLine);
+        }
+        strOut += ": ";
+        strOut += f.strText;
+        strOut += '\n';
     }
     return strOut;
 }
