@@ -16,3 +16,11 @@ target_link_libraries(vellogic PRIVATE velbase vel_host_libs)
 if(WIN32)
   set_target_properties(vellogic PROPERTIES OUTPUT_NAME VelLogic PREFIX "")
 endif()
+# The tables of operations refer to the pure-call handler (base/CallTrace.cpp)
+# only weakly, which would not pull it out of velbase: ask for it by name so
+# that the library's own handler takes the library's pure slots.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_link_options(vellogic PRIVATE "LINKER:--undefined=___cxa_pure_virtual")
+else()
+  target_link_options(vellogic PRIVATE "LINKER:--undefined=__cxa_pure_virtual")
+endif()

@@ -7,6 +7,9 @@
 class IMyMsgReceiver {
 public:
     virtual void OnMessage(unsigned int nMsgId, int nParam) = 0;
+
+protected:
+    ~IMyMsgReceiver() = default;   // the host owns its receivers
 };
 
 class IMyMsgHandler {
@@ -17,6 +20,9 @@ public:
     virtual void Register(IMyMsgReceiver* pReceiver, unsigned int nMsgId, ...) = 0;
     virtual void Unregister(IMyMsgReceiver* pReceiver, unsigned int nMsgId, ...) = 0;
     virtual int  Dispatch(unsigned int nMsgId, int nParam) = 0;   // 1 when a receiver was called
+
+protected:
+    ~IMyMsgHandler() = default;    // destroyed only by DestroyMyMsgHandler
 };
 
 VELLOGIC_API IMyMsgHandler* QueryMyMsgHandler();   // creates the registry on first use

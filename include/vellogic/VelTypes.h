@@ -30,8 +30,9 @@ struct CMyPos {
 };
 
 // Text rendering style of the host graphics library. The library only tests
-// for 1; any other value passes through unchanged.
-enum RENDER_TEXT_STYLE {
+// for 1; any other value passes through unchanged, so every int is a valid
+// value (hence the fixed underlying type).
+enum RENDER_TEXT_STYLE : int {
     RENDER_TEXT_PLAIN  = 0,
     RENDER_TEXT_STYLED = 1,
 };
