@@ -280,7 +280,10 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
     while (*p != '\0') {
         if (*p != '%') {
             // One character of the code page: a lead byte takes its trail byte.
-            bool bDouble = platform::IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0';
+            // No trail byte is a "%": the formatter starts a conversion there,
+            // so the estimate must too, or it reads the arguments out of step.
+            bool bDouble = platform::IsLeadByte(static_cast<unsigned char>(*p)) &&
+                           p[1] != '\0' && p[1] != '%';
             nMaxLen += bDouble ? 2 : 1;
             p += bDouble ? 2 : 1;
             continue;
