@@ -40,6 +40,7 @@ public:
 
 private:
     bool            LoadSelection();                     // reads the selection file
+    bool            ReadSelection();                     // LoadSelection; false without memory
     const AniSelectionInfo* FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
     bool            ReadEntry(CVelIni& ini, const std::string& strGroup); // appends one entry
