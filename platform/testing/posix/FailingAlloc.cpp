@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <new>
 
-#if defined(__has_feature)
-#  if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#    define VEL_TEST_SANITIZED 1
-#  endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#  define VEL_TEST_SANITIZED 1
+// VEL_TEST_SANITIZED: the build defines it when the program runs under a
+// sanitizer (this file itself is built without one, so the compiler's own
+// feature tests cannot tell).
+
+// Clang links its sanitizers' runtimes statically, operator new included: there
+// the program keeps the runtime's operator new (which does not go through
+// malloc), so only the malloc family is counted and can fail.
+#if defined(__clang__) && defined(VEL_TEST_SANITIZED)
+#  define VEL_TEST_RUNTIME_NEW 1
 #endif
 
 // The allocator underneath: the sanitizer's when there is one, else the C
@@ -106,6 +108,7 @@ void* Aligned(size_t nAlign, size_t nSize)
     return Counted(VEL_REAL(memalign)(nAlign, nSize));
 }
 
+#if !defined(VEL_TEST_RUNTIME_NEW)
 // A block for operator new: throws when bThrow and it cannot be had.
 void* NewBlock(size_t nSize, size_t nAlign, bool bThrow)
 {
@@ -119,6 +122,7 @@ void* NewBlock(size_t nSize, size_t nAlign, bool bThrow)
         throw std::bad_alloc();
     return p;
 }
+#endif
 
 } // namespace
 
@@ -219,6 +223,7 @@ void free(void* p)
 
 } // extern "C"
 
+#if !defined(VEL_TEST_RUNTIME_NEW)
 void* operator new(size_t n) { return NewBlock(n, 0, true); }
 void* operator new[](size_t n) { return NewBlock(n, 0, true); }
 void* operator new(size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false); }
@@ -245,3 +250,4 @@ void operator delete(void* p, size_t, std::align_val_t) noexcept { free(p); }
 void operator delete[](void* p, size_t, std::align_val_t) noexcept { free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { free(p); }
+#endif
