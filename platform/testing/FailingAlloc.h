@@ -16,6 +16,10 @@ void  FailAllocation(long nNth);
 bool  AllocationFailed();
 // Allocations counted since the last FailAllocation call.
 long  AllocationsSince();
+// Allocations made by code of a loaded module whose file name holds the text
+// (e.g. "standin") never fail: when the chosen one is such, the next one
+// fails instead. Null: every module may fail.
+void  SpareModule(const char* pszNamePart);
 // Blocks allocated and not yet freed, process-wide.
 long  LiveBlocks();
 // Counts the frees of the block at p from now on (null stops counting).

@@ -85,25 +85,29 @@ long RunForEveryFailure(const FailureCase& c)
         }
     }
     EXPECT_GT(nAllocs, 0);
+    long nFailed = 0;
     for (long k = 1; k <= nAllocs; ++k) {
         SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(nAllocs));
+        bool bFailed = false;
         for (int nPass = 0; nPass < 2; ++nPass) {
             long nLiveBefore = testalloc::LiveBlocks();
             c.setup();
             testalloc::FailAllocation(k);
             c.op();
-            bool bFailed = testalloc::AllocationFailed();
+            bFailed = testalloc::AllocationFailed();
             testalloc::FailAllocation(0);
             c.check();
             ClearJournals();
-            EXPECT_TRUE(bFailed);
             if (nPass == 1) {
                 EXPECT_EQ(testalloc::LiveBlocks(), nLiveBefore) << "blocks not given back";
             }
         }
-        if (::testing::Test::HasFailure())
+        // Only spared allocations (SpareModule) are left from here on.
+        if (!bFailed || ::testing::Test::HasFailure())
             break;
+        ++nFailed;
     }
+    EXPECT_GT(nFailed, 0);
     return nAllocs;
 }
 
@@ -260,40 +264,33 @@ TEST_F(AllocFailure, AnimationLookupsAndEffectsEndCleanWithoutMemory)
         pLogic = QueryVelLogic();
         ASSERT_NE(pLogic, nullptr);
     };
-    // The stand-in host libraries journal every call and throw std::bad_alloc
-    // when their own memory runs out; the library passes the host's own
-    // exceptions on unchanged, so those are let through here. Its own
-    // lookups are covered: they never throw.
+    // The stand-in host libraries journal every call: their own allocations
+    // are spared, so that every failure falls inside the library.
+    testalloc::SpareModule("standin");
     c.op = [&] {
         try {
             LookUpAndAddEffects();
-        } catch (const std::bad_alloc&) {
-            // from the stand-in host (see above)
+        } catch (...) {
+            ADD_FAILURE() << "an exception left an export";
         }
     };
     c.check = [&] { DestroyVelLogic(); };
     EXPECT_GE(RunForEveryFailure(c), 1);
+    testalloc::SpareModule(nullptr);
 }
 
 void LookUpAndAddEffects()
 {
     IMyAniMgr* pMgr = QueryMyAniMgr();
-    try {
-        RealSizeOf(pMgr->GetAni("ani/PlayerFace.Ani", "Face1", 0));
-        RealSizeOf(pMgr->GetPlayerFace(2, 0));
-        RealSizeOf(pMgr->GetNpcFace(3, 0));
-    } catch (const std::bad_alloc&) {
-        // from the stand-in host (see above)
-    }
+    RealSizeOf(pMgr->GetAni("ani/PlayerFace.Ani", "Face1", 0));
+    RealSizeOf(pMgr->GetPlayerFace(2, 0));
+    RealSizeOf(pMgr->GetNpcFace(3, 0));
     IMy3DEffect* pEffect = My3DEffectCreate();
     if (pEffect == nullptr)
         return;
-    try {
-        pEffect->AddEffect("fire", 0);
-        pEffect->Op3(1, 2, 3);
-    } catch (const std::bad_alloc&) {
-        // from the stand-in host (see above)
-    }
+    pEffect->AddEffect("fire", 0);
+    pEffect->Op3(1, 2, 3);
+    pEffect->Op6("fire");
     pEffect->Release();
 }
 

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <dlfcn.h>
 #include <new>
 
 // VEL_TEST_SANITIZED: the build defines it when the program runs under a
@@ -42,6 +44,7 @@ long        g_nFailAt       = 0;         // the one that fails; 0: none
 bool        g_bFailed       = false;
 long        g_nLive         = 0;
 const void* g_pWatched      = nullptr;
+const char* g_pszSpared     = nullptr;   // module name part that never fails
 long        g_nWatchedFrees = 0;
 
 // Atomic add; the new value.
@@ -70,13 +73,29 @@ __attribute__((noinline)) void FailurePoint()
     __asm__ volatile("");
 }
 
-// Whether the allocation being made now is the one chosen to fail.
-bool ShouldFail()
+// Whether the code at the address belongs to the spared module.
+bool IsSpared(const void* pCaller)
+{
+    const char* pszSpared = Load(&g_pszSpared);
+    if (pszSpared == nullptr || pCaller == nullptr)
+        return false;
+    Dl_info info;
+    return dladdr(pCaller, &info) != 0 && info.dli_fname != nullptr &&
+           std::strstr(info.dli_fname, pszSpared) != nullptr;
+}
+
+// Whether the allocation being made now (for the code at pCaller) is the one
+// chosen to fail.
+bool ShouldFail(const void* pCaller = nullptr)
 {
     long nThis = Add(&g_nCount, 1);
     long nFailAt = Load(&g_nFailAt);
     if (nFailAt == 0 || nThis != nFailAt)
         return false;
+    if (IsSpared(pCaller)) {
+        Store(&g_nFailAt, nFailAt + 1);   // the next one fails instead
+        return false;
+    }
     Store(&g_bFailed, true);
     FailurePoint();
     return true;
@@ -110,12 +129,13 @@ void* Aligned(size_t nAlign, size_t nSize)
 
 #if !defined(VEL_TEST_RUNTIME_NEW)
 // A block for operator new: throws when bThrow and it cannot be had.
-void* NewBlock(size_t nSize, size_t nAlign, bool bThrow)
+__attribute__((always_inline)) inline void* NewBlock(size_t nSize, size_t nAlign, bool bThrow,
+                                                    const void* pCaller)
 {
     if (nSize == 0)
         nSize = 1;
     void* p = nullptr;
-    if (!ShouldFail())
+    if (!ShouldFail(pCaller))
         p = Counted(nAlign > alignof(std::max_align_t) ? VEL_REAL(memalign)(nAlign, nSize)
                                                        : VEL_REAL(malloc)(nSize));
     if (p == nullptr && bThrow)
@@ -150,6 +170,11 @@ long LiveBlocks()
     return Load(&g_nLive);
 }
 
+void SpareModule(const char* pszNamePart)
+{
+    Store(&g_pszSpared, pszNamePart);
+}
+
 void WatchBlock(const void* p)
 {
     Store(&g_nWatchedFrees, 0L);
@@ -167,7 +192,7 @@ extern "C" {
 
 void* malloc(size_t nSize)
 {
-    if (ShouldFail())
+    if (ShouldFail(__builtin_return_address(0)))
         return nullptr;
     return Counted(VEL_REAL(malloc)(nSize));
 }
@@ -224,19 +249,19 @@ void free(void* p)
 } // extern "C"
 
 #if !defined(VEL_TEST_RUNTIME_NEW)
-void* operator new(size_t n) { return NewBlock(n, 0, true); }
-void* operator new[](size_t n) { return NewBlock(n, 0, true); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false); }
-void* operator new(size_t n, std::align_val_t a) { return NewBlock(n, static_cast<size_t>(a), true); }
-void* operator new[](size_t n, std::align_val_t a) { return NewBlock(n, static_cast<size_t>(a), true); }
+void* operator new(size_t n) { return NewBlock(n, 0, true, __builtin_return_address(0)); }
+void* operator new[](size_t n) { return NewBlock(n, 0, true, __builtin_return_address(0)); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false, __builtin_return_address(0)); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false, __builtin_return_address(0)); }
+void* operator new(size_t n, std::align_val_t a) { return NewBlock(n, static_cast<size_t>(a), true, __builtin_return_address(0)); }
+void* operator new[](size_t n, std::align_val_t a) { return NewBlock(n, static_cast<size_t>(a), true, __builtin_return_address(0)); }
 void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    return NewBlock(n, static_cast<size_t>(a), false);
+    return NewBlock(n, static_cast<size_t>(a), false, __builtin_return_address(0));
 }
 void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    return NewBlock(n, static_cast<size_t>(a), false);
+    return NewBlock(n, static_cast<size_t>(a), false, __builtin_return_address(0));
 }
 void operator delete(void* p) noexcept { free(p); }
 void operator delete[](void* p) noexcept { free(p); }
