@@ -27,10 +27,11 @@ public:
                     CMyAniMgr(const CMyAniMgr&) = delete;  // owns its entries
     CMyAniMgr&      operator=(const CMyAniMgr&) = delete;
 
+    // The host's animation adapted to the current mode's selection column.
     CMyAni          GetAni(const char* pszFileName, const char* pszTitle, int nData) override;
-    CMyAni          GetPlayerFace(int nFace, int nData) override;
-    CMyAni          GetPetFace(int nFace, int nData) override;
-    CMyAni          GetNpcFace(int nFace, int nData) override;
+    CMyAni          GetPlayerFace(int nFace, int nData) override;  // 0: an empty handle
+    CMyAni          GetPetFace(int nFace, int nData) override;     // 0: an empty handle
+    CMyAni          GetNpcFace(int nFace, int nData) override;     // 0: an empty handle
     int             Reload() override;                   // Clear, then the file's result
 
     virtual         ~CMyAniMgr();                        // g_pAniMgr back to null
@@ -41,6 +42,7 @@ public:
 private:
     bool            LoadSelection();                     // reads the selection file
     bool            ReadSelection();                     // LoadSelection; false without memory
+    // The first entry of the file's group whose mode-0 title is pszTitle, or null.
     const AniSelectionInfo* FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
     bool            ReadEntry(CVelIni& ini, const std::string& strGroup); // appends one entry

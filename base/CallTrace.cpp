@@ -2,9 +2,9 @@
 
 #include <cstdarg>
 #include <cstddef>
-#include <cstdio>
 
 #include "base/VelLog.h"
+#include "platform/PlatformFormat.h"
 #include "platform/PlatformModule.h"
 #include "platform/PlatformText.h"
 
@@ -19,17 +19,11 @@ struct FrameRecord {
     const void*        pReturn;    // the return address into the caller
 };
 
-// An offset as the C runtime prints a pointer with %p on Windows: upper-case
-// hexadecimal digits, two per byte of a pointer, no prefix.
-void OffsetText(uintptr_t uOffset, char* pszOut)
+// An offset as a pointer, which the formatter prints as %p does on Windows:
+// upper-case hexadecimal digits of the pointer's width, no prefix.
+const void* AsPointer(uintptr_t uOffset)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
-    constexpr int kDigitCount = static_cast<int>(sizeof(uintptr_t) * 2);
-    for (int i = kDigitCount - 1; i >= 0; --i) {
-        pszOut[i] = kDigits[uOffset & 0xF];
-        uOffset >>= 4;
-    }
-    pszOut[kDigitCount] = '\0';
+    return reinterpret_cast<const void*>(uOffset);
 }
 
 // Length of the text in a buffer of nSize bytes (at most nSize - 1).
@@ -62,7 +56,7 @@ bool FormatToBuffer(char* pszBuf, int nBufSize, const char* pszFormat, ...)
         return false;
     va_list args;
     va_start(args, pszFormat);
-    std::vsnprintf(pszBuf, static_cast<size_t>(nBufSize), pszFormat, args);
+    platform::FormatV(pszBuf, static_cast<size_t>(nBufSize), pszFormat, args);
     va_end(args);
     pszBuf[nBufSize - 1] = '\0';
     return true;
@@ -107,20 +101,16 @@ char* WalkCallStack(const void* pFrame, int nDepth, char* pszOut, int nOutSize)
         uintptr_t uReturn = reinterpret_cast<uintptr_t>(pRecord->pReturn);
         char szModule[kModuleNameSize];
         uintptr_t uBase = 0;
-        char szOffset[sizeof(uintptr_t) * 2 + 1];
         char* pszEnd = pszOut + nLength;
         int nRoom = nOutSize - nLength;
         if (!FindModuleByAddress(uReturn, szModule, &uBase)) {
-            OffsetText(uReturn - uLastBase, szOffset);
-            FormatToBuffer(pszEnd, nRoom, "(%s %s:%i) ", "unknown", szOffset, i);
+            FormatToBuffer(pszEnd, nRoom, "(%s %p:%i) ", "unknown", AsPointer(uReturn - uLastBase), i);
         } else if (!bNamed || uBase != uLastBase) {
-            OffsetText(uReturn - uBase, szOffset);
-            FormatToBuffer(pszEnd, nRoom, "(%s %s:%i) ", szModule, szOffset, i);
+            FormatToBuffer(pszEnd, nRoom, "(%s %p:%i) ", szModule, AsPointer(uReturn - uBase), i);
             uLastBase = uBase;
             bNamed = true;
         } else {
-            OffsetText(uReturn - uBase, szOffset);
-            FormatToBuffer(pszEnd, nRoom, "(%s:%i) ", szOffset, i);
+            FormatToBuffer(pszEnd, nRoom, "(%p:%i) ", AsPointer(uReturn - uBase), i);
         }
         nLength += BoundedLength(pszEnd, nRoom);
         ++nEntries;
@@ -132,13 +122,13 @@ char* WalkCallStack(const void* pFrame, int nDepth, char* pszOut, int nOutSize)
 }
 
 // Hidden, so that it takes the pure slots of the library's own classes only.
-extern "C" __attribute__((visibility("hidden"))) int _purecall()
+extern "C" PLATFORM_MODULE_LOCAL int _purecall()
 {
     return HandlePureCall();
 }
 
 // The name GCC-built tables of operations give their pure slots.
-extern "C" __attribute__((visibility("hidden"))) int __cxa_pure_virtual()
+extern "C" PLATFORM_MODULE_LOCAL int __cxa_pure_virtual()
 {
     return HandlePureCall();
 }

@@ -29,9 +29,9 @@ static_assert(offsetof(EmptyBlock, chNil) == sizeof(CVelStringHeader),
 const int kLoggedLength = 1024;   // results of this length or more are logged
 constexpr bool FALSE = false;     // the condition of the assertion on unknown conversions
 
-// ASSERT for conditions on a reference count: the count is read atomically
-// (another thread may change it at the same time), the line shows pszText.
-#define ASSERT_REFS(cond, pszText) \
+// ASSERT for a condition computed in another way than its text reads (a count
+// read atomically, a test done once for two uses): the line shows pszText.
+#define ASSERT_TEXT(cond, pszText) \
     do { if (!(cond)) LogAssertion(pszText, __LINE__, VEL_SOURCE_NAME); } while (0)
 
 // The reference count of a header, read atomically.
@@ -46,8 +46,8 @@ char* CharsOf(CVelStringHeader* pData)
     return reinterpret_cast<char*>(pData + 1);
 }
 
-// The length that snprintf-style formatting of a format and its arguments
-// gives; 0 when it cannot be measured.
+// The length of a format and its arguments as the formatter writes them; 0
+// when it cannot be measured.
 int MeasureFormatted(const char* pszFormat, ...)
 {
     va_list args;
@@ -98,7 +98,7 @@ CVelString::CVelString()
 
 CVelString::CVelString(const CVelString& stringSrc)
 {
-    ASSERT_REFS(RefsOf(stringSrc.GetData()) != 0, "stringSrc.GetData()->nRefs != 0");
+    ASSERT_TEXT(RefsOf(stringSrc.GetData()) != 0, "stringSrc.GetData()->nRefs != 0");
     if (RefsOf(stringSrc.GetData()) >= 0) {
         ASSERT(NoninitData( stringSrc.GetData() ));
         m_pchData = stringSrc.m_pchData;
@@ -156,9 +156,7 @@ CVelString& CVelString::operator=(const char* lpsz)
     ASSERT(lpsz == NULL || CVelString::IsValidString(lpsz));
     if (Compare(lpsz) == 0)
         return *this;
-    // An unreadable text is taken as empty rather than read.
-    const char* pszText = IsValidString(lpsz) ? lpsz : nullptr;
-    AssignText(TextLength(pszText), pszText);
+    AssignText(TextLength(lpsz), lpsz);   // an unreadable text measures 0 on Windows
     return *this;
 }
 
@@ -183,8 +181,9 @@ int CVelString::Compare(const char* lpsz) const
 {
     if (lpsz == nullptr)
         return 1;
-    ASSERT(IsValidString(lpsz));
-    if (!IsValidString(lpsz))   // not read: it orders after every text
+    bool bValid = IsValidString(lpsz);
+    ASSERT_TEXT(bValid, "IsValidString(lpsz)");
+    if (!bValid)   // not read: it orders after every text
         return 1;
     return platform::MbsCompare(m_pchData, lpsz);
 }
@@ -224,8 +223,9 @@ void CVelString::Format(const char* lpszFormat, ...)
 
 void CVelString::FormatArgs(const char* lpszFormat, va_list argList)
 {
-    ASSERT(CVelString::IsValidString(lpszFormat));
-    if (!IsValidString(lpszFormat))   // nothing to format: the string is left as it is
+    bool bValid = CVelString::IsValidString(lpszFormat);
+    ASSERT_TEXT(bValid, "CVelString::IsValidString(lpszFormat)");
+    if (!bValid)   // nothing to format: the string is left as it is
         return;
 
     va_list argCopy;
@@ -423,7 +423,7 @@ char* CVelString::GetWriteBuffer(int nMinBufLength)
         }
         ReleaseData(pData);
     }
-    ASSERT_REFS(RefsOf(GetData()) <= 1, "GetData()->nRefs <= 1");
+    ASSERT_TEXT(RefsOf(GetData()) <= 1, "GetData()->nRefs <= 1");
     ASSERT(m_pchData != NULL);
     return m_pchData;
 }
@@ -490,7 +490,7 @@ void CVelString::ReleaseData()
     CVelStringHeader* pData = GetData();
     if (!NoninitData(pData))
         return;
-    ASSERT_REFS(RefsOf(pData) != 0, "GetData()->nRefs != 0");
+    ASSERT_TEXT(RefsOf(pData) != 0, "GetData()->nRefs != 0");
     if (platform::AtomicDecrement(&pData->nRefs) <= 0)
         DeleteData(pData);
     InitEmpty();
@@ -500,7 +500,7 @@ void CVelString::ReleaseData(CVelStringHeader* pData)
 {
     if (!NoninitData(pData))
         return;
-    ASSERT_REFS(RefsOf(pData) != 0, "pData->nRefs != 0");
+    ASSERT_TEXT(RefsOf(pData) != 0, "pData->nRefs != 0");
     if (platform::AtomicDecrement(&pData->nRefs) <= 0)
         DeleteData(pData);
 }
@@ -523,7 +523,7 @@ void CVelString::MakeUnique()
             std::memcpy(m_pchData, pchOld, static_cast<size_t>(nOldLen) + 1);
         ReleaseData(pData);
     }
-    ASSERT_REFS(RefsOf(GetData()) <= 1, "GetData()->nRefs <= 1");
+    ASSERT_TEXT(RefsOf(GetData()) <= 1, "GetData()->nRefs <= 1");
 }
 
 void CVelString::PrepareWrite(int nLen)
@@ -533,7 +533,7 @@ void CVelString::PrepareWrite(int nLen)
         ReleaseData();
         AllocData(nLen);
     }
-    ASSERT_REFS(RefsOf(GetData()) <= 1, "GetData()->nRefs <= 1");
+    ASSERT_TEXT(RefsOf(GetData()) <= 1, "GetData()->nRefs <= 1");
 }
 
 void CVelString::AssignText(int nLen, const char* lpszSrcData)

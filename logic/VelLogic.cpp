@@ -102,8 +102,8 @@ CVelLogic::~CVelLogic()
 
 int CVelLogic::Release()
 {
-    // Unlike DestroyVelLogic's caller, the host keeps no way to tell that the
-    // hub is gone: the next query must make a new one.
+    // As after DestroyVelLogic, the next query makes a new hub instead of
+    // handing out the destroyed one.
     const bool bCurrent = g_pLogic == this;
     delete this;
     if (bCurrent)
@@ -113,12 +113,14 @@ int CVelLogic::Release()
 
 int CVelLogic::Load()
 {
+    // The effect tables first.
     m_config.Load();
     return m_aniMgr.Load();
 }
 
 int CVelLogic::Clear()
 {
+    // The effect tables first.
     m_config.Clear();
     m_aniMgr.Clear();
     return 0;
@@ -128,6 +130,7 @@ void CVelLogic::SetScreenMode(int nMode)
 {
     if (!IsValidScreenMode(nMode))
         return;
+    // The hub first, then the effect tables.
     m_nScreenMode = nMode;
     m_config.SetMode(nMode);
     m_aniMgr.SetMode(nMode);
@@ -236,8 +239,11 @@ void CVelLogic::SetTextStyle(int bSwitch, unsigned long dwValue)
 
 void CVelLogic::GetTextStyle(int* pbSwitch, unsigned long* pdwValue)
 {
-    *pbSwitch = m_bTextStyle != 0 ? 1 : 0;
-    *pdwValue = m_dwTextStyle;
+    // A null output is skipped rather than written through.
+    if (pbSwitch != nullptr)
+        *pbSwitch = m_bTextStyle != 0 ? 1 : 0;
+    if (pdwValue != nullptr)
+        *pdwValue = m_dwTextStyle;
 }
 
 const char* CVelLogic::GetTag()
@@ -287,7 +293,10 @@ void CVelLogic::ResetMark()
 
 int CVelLogic::GetMark(int* pnA, int* pnB)
 {
-    *pnA = m_nMarkA;
-    *pnB = m_nMarkB;
+    // A null output is skipped rather than written through.
+    if (pnA != nullptr)
+        *pnA = m_nMarkA;
+    if (pnB != nullptr)
+        *pnB = m_nMarkB;
     return m_nMarkC;
 }

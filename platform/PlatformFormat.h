@@ -1,15 +1,19 @@
 // Formatted output in the Windows C runtime's format language, on every build.
 //
 // The language: flags "-+ #0", a width and a precision (digits or "*"), the
-// size prefixes "I64" and "ll" (64-bit), "I32", "I" (pointer-sized), "h"
-// (short integer; narrow text or character with s, S, c, C), "l" and "w"
-// (32-bit integer; wide text or character), "F", "N" and "L" (skipped), and
-// the conversions d i u o x X c C s S p n e E f g G a A and %%. %S and %C
-// take wide text (wchar_t) as %ls and %lc do; a pointer prints as upper-case
+// size prefixes "I64", "ll" and "j" (64-bit), "I32", "I" (before an integer
+// type), "z" and "t" (pointer-sized), "h" (short integer; narrow text or
+// character with s, S, c, C), "l" and "w" (32-bit integer; wide text or
+// character), "F", "N" and "L" (skipped), and the conversions d i u o x X c C
+// s S p n e E f g G a A and %%. %S and %C take wide text (wchar_t) as %ls and
+// %lc do; a wide character without a byte in the C locale (code 256 and up)
+// fails a text and is left out as a character. A pointer prints as upper-case
 // hexadecimal digits of the pointer's width with no prefix. A null text
-// prints "(null)". Windows uses the C runtime itself (msvcrt's _vsnprintf);
-// elsewhere the language is mapped onto the platform's formatting, giving the
-// same text for the integer, character, text and pointer conversions.
+// prints "(null)". Other characters after a '%' stand for themselves.
+// Windows uses the C runtime itself (msvcrt's _vsnprintf); elsewhere the
+// language is mapped onto the platform's formatting, giving the same text for
+// the integer, character, text and pointer conversions (floating-point ones
+// may differ, e.g. in the number of exponent digits).
 #pragma once
 
 #include <cstdarg>

@@ -5,6 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// Marks a definition as seen only inside the module that holds it: what PE
+// modules do by default, an ELF visibility attribute elsewhere.
+#if defined(_WIN32)
+#  define PLATFORM_MODULE_LOCAL
+#else
+#  define PLATFORM_MODULE_LOCAL __attribute__((visibility("hidden")))
+#endif
+
 namespace platform {
 
 using ModuleHandle = void*;

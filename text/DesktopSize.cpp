@@ -96,9 +96,10 @@ void LookUpMultiMonitor(MultiMonitorAccess& access)
                       access.pfnEnumDisplayDevicesA != nullptr;
     if (access.bPresent)
         return;
+    bool bNtPlatform = access.bNtPlatform;
     access = MultiMonitorAccess{};
     access.bLookedUp = true;
-    access.bNtPlatform = IsNtPlatform();
+    access.bNtPlatform = bNtPlatform;
     access.pfnGetSystemMetrics = &SingleGetSystemMetrics;
     access.pfnMonitorFromPoint = &SingleMonitorFromPoint;
     access.pfnGetMonitorInfoA = &SingleGetMonitorInfo;

@@ -118,9 +118,12 @@ bool ProbeX(XAccess* pAccess, DisplayModel* pModel)
     pAccess->hDisplay = hDisplay;
     pAccess->root = pfnRoot(hDisplay);
     pAccess->pfnQueryPointer = Symbol<decltype(pAccess->pfnQueryPointer)>(hX11, "XQueryPointer");
+    // Under Xinerama, RandR sees only the first screen: the list with more
+    // monitors is the true one.
     pModel->monitors = RandrMonitors(hDisplay, pAccess->root);
-    if (pModel->monitors.empty())
-        pModel->monitors = XineramaMonitors(hDisplay, pfnXFree);
+    std::vector<Monitor> xinerama = XineramaMonitors(hDisplay, pfnXFree);
+    if (xinerama.size() > pModel->monitors.size())
+        pModel->monitors = xinerama;
     if (pModel->monitors.empty()) {
         int nScreen = pfnScreen(hDisplay);
         pModel->monitors.push_back(

@@ -73,13 +73,20 @@ private:
 enum class Size { None, Short, Long, Int32, Int64, Pointer };
 
 // One conversion as read from the format.
-struct Spec {
+struct Conversion {
     bool bLeft = false, bPlus = false, bSpace = false, bAlt = false, bZero = false;
     long long nWidth = 0;       // 0: none
     long long nPrecision = -1;  // -1: none
     Size size = Size::None;
-    char chConv = '\0';
+    bool bBare = false;         // nothing between the '%' and the type character
+    char chType = '\0';
 };
+
+// Whether the character is the type of an integer conversion.
+bool IsIntegerType(char ch)
+{
+    return ch == 'd' || ch == 'i' || ch == 'o' || ch == 'u' || ch == 'x' || ch == 'X';
+}
 
 // Whether the byte is a flag of the language.
 bool IsFlag(char ch)
@@ -101,56 +108,63 @@ long long ReadNumber(const char*& p)
 
 // Reads flags, width, precision, size prefix and conversion character after
 // a '%' (advancing p, never past the terminator), taking "*" arguments.
-Spec ReadSpec(const char*& p, va_list& args)
+Conversion ReadConversion(const char*& p, va_list& args)
 {
-    Spec spec;
+    Conversion conv;
+    const char* pStart = p;
     for (; IsFlag(*p); ++p) {
         switch (*p) {
-        case '-': spec.bLeft = true; break;
-        case '+': spec.bPlus = true; break;
-        case ' ': spec.bSpace = true; break;
-        case '#': spec.bAlt = true; break;
-        default:  spec.bZero = true; break;
+        case '-': conv.bLeft = true; break;
+        case '+': conv.bPlus = true; break;
+        case ' ': conv.bSpace = true; break;
+        case '#': conv.bAlt = true; break;
+        default:  conv.bZero = true; break;
         }
     }
     if (*p == '*') {
         ++p;
-        spec.nWidth = va_arg(args, int);
-        if (spec.nWidth < 0) {   // a negative width from "*" means: left-justified
-            spec.bLeft = true;
-            spec.nWidth = -spec.nWidth;
+        conv.nWidth = va_arg(args, int);
+        if (conv.nWidth < 0) {   // a negative width from "*" means: left-justified
+            conv.bLeft = true;
+            conv.nWidth = -conv.nWidth;
         }
     } else {
-        spec.nWidth = ReadNumber(p);
+        conv.nWidth = ReadNumber(p);
     }
     if (*p == '.') {
         ++p;
         if (*p == '*') {
             ++p;
             int n = va_arg(args, int);
-            spec.nPrecision = n < 0 ? -1 : n;   // negative: as if none was given
+            conv.nPrecision = n < 0 ? -1 : n;   // negative: as if none was given
         } else {
-            spec.nPrecision = ReadNumber(p);
+            conv.nPrecision = ReadNumber(p);
         }
     }
     for (bool bMore = true; bMore;) {
         if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
-            spec.size = Size::Int64;
+            conv.size = Size::Int64;
             p += 3;
         } else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') {
-            spec.size = Size::Int32;
+            conv.size = Size::Int32;
             p += 3;
-        } else if (p[0] == 'I') {
-            spec.size = Size::Pointer;
+        } else if (p[0] == 'I' && IsIntegerType(p[1])) {
+            conv.size = Size::Pointer;   // alone, 'I' is pointer-sized before an integer type only
+            ++p;
+        } else if (p[0] == 'z' || p[0] == 't') {
+            conv.size = Size::Pointer;
+            ++p;
+        } else if (p[0] == 'j') {
+            conv.size = Size::Int64;
             ++p;
         } else if (p[0] == 'l' && p[1] == 'l') {
-            spec.size = Size::Int64;
+            conv.size = Size::Int64;
             p += 2;
         } else if (p[0] == 'l' || p[0] == 'w') {
-            spec.size = Size::Long;
+            conv.size = Size::Long;
             ++p;
         } else if (p[0] == 'h') {
-            spec.size = Size::Short;
+            conv.size = Size::Short;
             ++p;
         } else if (p[0] == 'F' || p[0] == 'N' || p[0] == 'L') {
             ++p;
@@ -158,29 +172,30 @@ Spec ReadSpec(const char*& p, va_list& args)
             bMore = false;
         }
     }
-    spec.chConv = *p;
+    conv.bBare = p == pStart;
+    conv.chType = *p;
     if (*p != '\0')
         ++p;
-    return spec;
+    return conv;
 }
 
 // The flags, width and precision of a conversion as a printf format head
 // ("%-08.3"), without size and conversion character.
-void FormatHead(const Spec& spec, bool bPrecision, char* pszOut, size_t nSize)
+void FormatHead(const Conversion& conv, bool bPrecision, char* pszOut, size_t nSize)
 {
     char szFlags[8];
     size_t n = 0;
     szFlags[n++] = '%';
-    if (spec.bLeft) szFlags[n++] = '-';
-    if (spec.bPlus) szFlags[n++] = '+';
-    if (spec.bSpace) szFlags[n++] = ' ';
-    if (spec.bAlt) szFlags[n++] = '#';
-    if (spec.bZero) szFlags[n++] = '0';
+    if (conv.bLeft) szFlags[n++] = '-';
+    if (conv.bPlus) szFlags[n++] = '+';
+    if (conv.bSpace) szFlags[n++] = ' ';
+    if (conv.bAlt) szFlags[n++] = '#';
+    if (conv.bZero) szFlags[n++] = '0';
     szFlags[n] = '\0';
-    if (bPrecision && spec.nPrecision >= 0)
-        std::snprintf(pszOut, nSize, "%s%lld.%lld", szFlags, spec.nWidth, spec.nPrecision);
+    if (bPrecision && conv.nPrecision >= 0)
+        std::snprintf(pszOut, nSize, "%s%lld.%lld", szFlags, conv.nWidth, conv.nPrecision);
     else
-        std::snprintf(pszOut, nSize, "%s%lld", szFlags, spec.nWidth);
+        std::snprintf(pszOut, nSize, "%s%lld", szFlags, conv.nWidth);
 }
 
 // Formats one value with a printf format at the output's tail; false when
@@ -200,12 +215,12 @@ bool FormatPiece(Output& out, const char* pszFormat, T value)
 }
 
 // Whether the text uses wide characters: S and C alone, s and c after l or w.
-bool IsWide(const Spec& spec)
+bool IsWide(const Conversion& conv)
 {
-    bool bUpper = spec.chConv == 'S' || spec.chConv == 'C';
-    if (spec.size == Size::Short)
+    bool bUpper = conv.chType == 'S' || conv.chType == 'C';
+    if (conv.size == Size::Short)
         return false;
-    return bUpper || spec.size == Size::Long;
+    return bUpper || conv.size == Size::Long;
 }
 
 // The byte of a wide character in the C locale (codes below 256), or -1 when
@@ -217,70 +232,71 @@ int NarrowChar(wint_t wch)
 
 // Writes a text of nLen bytes padded to the width: zeros with the 0 flag,
 // blanks otherwise, on the right when left-justified.
-void PutPadded(Output& out, const Spec& spec, const char* p, size_t nLen)
+void PutPadded(Output& out, const Conversion& conv, const char* p, size_t nLen)
 {
-    size_t nPad = spec.nWidth > 0 && static_cast<size_t>(spec.nWidth) > nLen
-                      ? static_cast<size_t>(spec.nWidth) - nLen : 0;
-    if (!spec.bLeft)
-        out.Repeat(spec.bZero ? '0' : ' ', nPad);
+    size_t nPad = conv.nWidth > 0 && static_cast<size_t>(conv.nWidth) > nLen
+                      ? static_cast<size_t>(conv.nWidth) - nLen : 0;
+    if (!conv.bLeft)
+        out.Repeat(conv.bZero ? '0' : ' ', nPad);
     out.Append(p, nLen);
-    if (spec.bLeft)
+    if (conv.bLeft)
         out.Repeat(' ', nPad);
 }
 
-// %s %S %hs %ls ...: the text cut to the precision, "(null)" for null.
-void PutText(Output& out, const Spec& spec, va_list& args)
+// %s %S %hs %ls ...: the text cut to the precision, "(null)" for null. False
+// when a wide character has no byte: the runtime then fails the whole call.
+bool PutText(Output& out, const Conversion& conv, va_list& args)
 {
     static const char kNull[] = "(null)";
-    size_t nMax = spec.nPrecision >= 0 ? static_cast<size_t>(spec.nPrecision) : SIZE_MAX;
-    if (!IsWide(spec)) {
+    size_t nMax = conv.nPrecision >= 0 ? static_cast<size_t>(conv.nPrecision) : SIZE_MAX;
+    if (!IsWide(conv)) {
         const char* psz = va_arg(args, const char*);
         if (psz == nullptr)
             psz = kNull;
         size_t nLen = 0;
         while (nLen < nMax && psz[nLen] != '\0')
             ++nLen;
-        PutPadded(out, spec, psz, nLen);
-        return;
+        PutPadded(out, conv, psz, nLen);
+        return true;
     }
     const wchar_t* pwsz = va_arg(args, const wchar_t*);
     if (pwsz == nullptr)
         pwsz = L"(null)";
-    // Characters up to the precision, converted until one has no byte.
+    // Characters up to the precision, each of which must have a byte.
     size_t nChars = 0;
-    while (nChars < nMax && pwsz[nChars] != L'\0')
-        ++nChars;
-    size_t nLen = 0;
-    while (nLen < nChars && NarrowChar(static_cast<wint_t>(pwsz[nLen])) >= 0)
-        ++nLen;
-    size_t nPad = spec.nWidth > 0 && static_cast<size_t>(spec.nWidth) > nChars
-                      ? static_cast<size_t>(spec.nWidth) - nChars : 0;
-    if (!spec.bLeft)
-        out.Repeat(spec.bZero ? '0' : ' ', nPad);
-    for (size_t i = 0; i < nLen; ++i)
+    for (; nChars < nMax && pwsz[nChars] != L'\0'; ++nChars) {
+        if (NarrowChar(static_cast<wint_t>(pwsz[nChars])) < 0)
+            return false;
+    }
+    size_t nPad = conv.nWidth > 0 && static_cast<size_t>(conv.nWidth) > nChars
+                      ? static_cast<size_t>(conv.nWidth) - nChars : 0;
+    if (!conv.bLeft)
+        out.Repeat(conv.bZero ? '0' : ' ', nPad);
+    for (size_t i = 0; i < nChars; ++i)
         out.Put(static_cast<char>(NarrowChar(static_cast<wint_t>(pwsz[i]))));
-    if (spec.bLeft)
+    if (conv.bLeft)
         out.Repeat(' ', nPad);
+    return true;
 }
 
 // %c %C %hc %lc: one byte; a wide character without a byte writes nothing.
-void PutChar(Output& out, const Spec& spec, va_list& args)
+void PutChar(Output& out, const Conversion& conv, va_list& args)
 {
     int nValue = va_arg(args, int);
     char ch = static_cast<char>(nValue);
-    if (IsWide(spec)) {
+    if (IsWide(conv)) {
         int nByte = NarrowChar(static_cast<wint_t>(static_cast<wchar_t>(nValue)));
         if (nByte < 0)
             return;
         ch = static_cast<char>(nByte);
     }
-    PutPadded(out, spec, &ch, 1);
+    PutPadded(out, conv, &ch, 1);
 }
 
 // The signed argument of an integer conversion, cut to its size.
-long long SignedArg(const Spec& spec, va_list& args)
+long long SignedArg(const Conversion& conv, va_list& args)
 {
-    switch (spec.size) {
+    switch (conv.size) {
     case Size::Int64:   return va_arg(args, long long);
     case Size::Pointer: return static_cast<long long>(va_arg(args, ptrdiff_t));
     case Size::Long:    return static_cast<int32_t>(va_arg(args, long));   // 32-bit on Windows
@@ -290,9 +306,9 @@ long long SignedArg(const Spec& spec, va_list& args)
 }
 
 // The unsigned argument of an integer conversion, cut to its size.
-unsigned long long UnsignedArg(const Spec& spec, va_list& args)
+unsigned long long UnsignedArg(const Conversion& conv, va_list& args)
 {
-    switch (spec.size) {
+    switch (conv.size) {
     case Size::Int64:   return va_arg(args, unsigned long long);
     case Size::Pointer: return static_cast<unsigned long long>(va_arg(args, size_t));
     case Size::Long:    return static_cast<uint32_t>(va_arg(args, unsigned long));
@@ -302,30 +318,30 @@ unsigned long long UnsignedArg(const Spec& spec, va_list& args)
 }
 
 // %d %i %u %o %x %X; false when snprintf fails.
-bool PutInteger(Output& out, const Spec& spec, va_list& args)
+bool PutInteger(Output& out, const Conversion& conv, va_list& args)
 {
     char szFormat[64];
-    FormatHead(spec, true, szFormat, sizeof(szFormat) - 4);
+    FormatHead(conv, true, szFormat, sizeof(szFormat) - 4);
     size_t n = 0;
     while (szFormat[n] != '\0')
         ++n;
     szFormat[n++] = 'l';
     szFormat[n++] = 'l';
-    szFormat[n++] = spec.chConv;
+    szFormat[n++] = conv.chType;
     szFormat[n] = '\0';
-    if (spec.chConv == 'd' || spec.chConv == 'i')
-        return FormatPiece(out, szFormat, SignedArg(spec, args));
-    return FormatPiece(out, szFormat, UnsignedArg(spec, args));
+    if (conv.chType == 'd' || conv.chType == 'i')
+        return FormatPiece(out, szFormat, SignedArg(conv, args));
+    return FormatPiece(out, szFormat, UnsignedArg(conv, args));
 }
 
 // %p: upper-case hexadecimal of the pointer's width ("0X" first with #).
-bool PutPointer(Output& out, Spec spec, va_list& args)
+bool PutPointer(Output& out, Conversion conv, va_list& args)
 {
     uintptr_t nValue = reinterpret_cast<uintptr_t>(va_arg(args, void*));
-    spec.nPrecision = 2 * static_cast<long long>(sizeof(void*));
-    spec.bPlus = spec.bSpace = false;
+    conv.nPrecision = 2 * static_cast<long long>(sizeof(void*));
+    conv.bPlus = conv.bSpace = false;
     char szFormat[64];
-    FormatHead(spec, true, szFormat, sizeof(szFormat) - 4);
+    FormatHead(conv, true, szFormat, sizeof(szFormat) - 4);
     size_t n = 0;
     while (szFormat[n] != '\0')
         ++n;
@@ -337,53 +353,56 @@ bool PutPointer(Output& out, Spec spec, va_list& args)
 }
 
 // %e %E %f %g %G %a %A: a double (the platform's digits and exponent).
-bool PutFloat(Output& out, const Spec& spec, va_list& args)
+bool PutFloat(Output& out, const Conversion& conv, va_list& args)
 {
     char szFormat[64];
-    FormatHead(spec, true, szFormat, sizeof(szFormat) - 2);
+    FormatHead(conv, true, szFormat, sizeof(szFormat) - 2);
     size_t n = 0;
     while (szFormat[n] != '\0')
         ++n;
-    szFormat[n++] = spec.chConv;
+    szFormat[n++] = conv.chType;
     szFormat[n] = '\0';
     return FormatPiece(out, szFormat, va_arg(args, double));
 }
 
 // %n: stores the length so far.
-void StoreCount(const Output& out, const Spec& spec, va_list& args)
+void StoreCount(const Output& out, const Conversion& conv, va_list& args)
 {
     void* p = va_arg(args, void*);
     if (p == nullptr)
         return;
-    if (spec.size == Size::Short)
+    if (conv.size == Size::Short)
         *static_cast<short*>(p) = static_cast<short>(out.Length());
     else
         *static_cast<int*>(p) = static_cast<int>(out.Length());
 }
 
 // Formats one conversion; false when it cannot be formatted.
-bool PutConversion(Output& out, const Spec& spec, va_list& args)
+bool PutConversion(Output& out, const Conversion& conv, va_list& args)
 {
-    switch (spec.chConv) {
+    switch (conv.chType) {
     case 's': case 'S':
-        PutText(out, spec, args);
-        return true;
+        return PutText(out, conv, args);
     case 'c': case 'C':
-        PutChar(out, spec, args);
+        PutChar(out, conv, args);
         return true;
     case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-        return PutInteger(out, spec, args);
+        return PutInteger(out, conv, args);
     case 'p':
-        return PutPointer(out, spec, args);
+        return PutPointer(out, conv, args);
     case 'e': case 'E': case 'f': case 'g': case 'G': case 'a': case 'A':
-        return PutFloat(out, spec, args);
+        return PutFloat(out, conv, args);
     case 'n':
-        StoreCount(out, spec, args);
+        StoreCount(out, conv, args);
         return true;
     case '\0':   // a lone '%' at the end writes nothing
         return true;
-    default:     // "%%" and characters that are no conversion stand for themselves
-        out.Put(spec.chConv);
+    case '%':    // "%%" is one '%'; with flags, width or size between, nothing
+        if (conv.bBare)
+            out.Put('%');
+        return true;
+    default:     // characters that are no conversion stand for themselves
+        out.Put(conv.chType);
         return true;
     }
 }
@@ -400,8 +419,8 @@ int FormatInto(Output& out, const char* pszFormat, va_list args)
             continue;
         }
         ++p;
-        Spec spec = ReadSpec(p, work);
-        bOk = PutConversion(out, spec, work);
+        Conversion conv = ReadConversion(p, work);
+        bOk = PutConversion(out, conv, work);
     }
     va_end(work);
     out.Finish();

@@ -46,8 +46,9 @@ ModuleHandle FindLoadedModule(const char* pszName)
 {
     if (pszName == nullptr)
         return nullptr;
-    if (detail::OwnModulesActive())
-        return detail::FindOwnModule(pszName);
+    ModuleHandle hOwn = nullptr;
+    if (detail::OwnModulesActive() && detail::OwnModuleNamed(pszName, &hOwn))
+        return hOwn;
     return reinterpret_cast<ModuleHandle>(GetModuleHandleA(pszName));
 }
 

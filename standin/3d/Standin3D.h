@@ -17,7 +17,8 @@ HOST_3D_API void            Standin3DReset();
 HOST_3D_API void            Standin3DSetOp24Result(const char* pszName, int nResult);
 // Game3DEffectCreate gives null while the switch is on (default off).
 HOST_3D_API void            Standin3DSetCreateFails(bool bFails);
-// An object's Release throws after freeing it while the switch is on (default off).
+// An object's Release throws after freeing it while the switch is on (default
+// off). Only where exceptions cross libraries: not in the Windows build.
 HOST_3D_API void            Standin3DSetReleaseThrows(bool bThrows);
 // Effect objects made and not yet released.
 HOST_3D_API int             Standin3DLiveObjects();

@@ -28,6 +28,7 @@ std::string RectText(const RECT* pRect)
     return out.str();
 }
 
+// Returns the journal of every call the stand-in receives.
 StandinJournal& TheJournal()
 {
     static StandinJournal* s_pJournal = new StandinJournal;   // lives for the process
@@ -137,6 +138,7 @@ struct AniStore {
     std::set<std::string>                                filesRead;
 };
 
+// Returns the store of all animations.
 AniStore& TheStore()
 {
     static AniStore* s_pStore = new AniStore;   // lives for the process

@@ -178,7 +178,7 @@ TEST(CallTrace, RealStackStartsWithTheCallerOfGetCallStack)
                         std::to_string(sizeof(uintptr_t) * 2) + "}):0\\) \\(([0-9A-F]+):1\\) ");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(trace, match, expected)) << trace;
-    uintptr_t uOffset = std::stoull(match[1].str(), nullptr, 16);
+    uintptr_t uOffset = static_cast<uintptr_t>(std::stoull(match[1].str(), nullptr, 16));
     uintptr_t uTrace = reinterpret_cast<uintptr_t>(&TraceFromHere) - self.uBase;
     EXPECT_GT(uOffset, uTrace);
     EXPECT_LT(uOffset, uTrace + 4096);

@@ -213,6 +213,8 @@ TEST(CVelStringShare, CopiesMadeAndDroppedOnManyThreadsKeepTheCount)
                 other = copy;
                 if (n % 64 == 0)
                     other.Format("%s!", Chars(copy));   // a private block of its own
+                if (n % 64 == 1)
+                    copy.CommitBuffer();                // a private copy of the text
             }
         });
     }
@@ -356,6 +358,17 @@ TEST(CVelStringFormat, ResultsBeyondTheEstimateGrowInsteadOfBeingCut)
     std::vector<std::string> lines = Logged();
     EXPECT_EQ(lines, (std::vector<std::string>{ AssertLine("nWidth >= 0"), AssertLine("FALSE"),
                                                 AssertLine("FALSE") }));
+}
+
+TEST(CVelStringFormat, AFormatTheRuntimeRefusesLeavesTheStringEmpty)
+{
+    CVelString s("old text");
+    CVelString copy(s);
+    s.Format("%s%S", "x", L"\x4E2D");   // a wide character without a byte
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_STREQ(Chars(s), "");
+    EXPECT_STREQ(Chars(copy), "old text");
+    EXPECT_TRUE(Logged().empty());
 }
 
 TEST(CVelStringFormat, ResultsOf1024BytesOrMoreAreLogged)

@@ -33,7 +33,12 @@ inline void WriteStandardEffectFiles()
 
 class EffectTest : public testing::Test {
 protected:
-    void SetUp() override { Standin3DReset(); }
+    void SetUp() override
+    {
+        Standin3DReset();
+        // The hub also reads the animation selection file: an empty one logs nothing.
+        testsupport::WriteFile("ini/AniSelection.ini", "");
+    }
 
     void TearDown() override
     {

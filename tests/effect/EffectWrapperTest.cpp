@@ -247,16 +247,6 @@ TEST_F(EffectWrapperTest, EachCreateMakesItsOwnHostObjectAndReleaseFreesIt)
                               "FindEffectIndex(\"a\") -> -1", "Release()"}));
 }
 
-TEST_F(EffectWrapperTest, FailureOfTheHostsReleaseIsSwallowed)
-{
-    Start();
-    Standin3DSetReleaseThrows(true);
-    EXPECT_EQ(m_pEffect->Release(), 0);
-    m_pEffect = nullptr;
-    EXPECT_EQ(Standin3DLiveObjects(), 0);
-    EXPECT_EQ(Calls(), Lines{"Release()"});
-}
-
 TEST_F(EffectWrapperTest, WithoutAHostObjectEveryOperationIsANoOp)
 {
     Start();

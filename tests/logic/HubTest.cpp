@@ -187,6 +187,24 @@ TEST_F(HubTest, ClearMarkAndResetMarkZeroOnlyTheThirdValue)
     EXPECT_EQ(nB, -5);
 }
 
+TEST_F(HubTest, NullOutputsOfTheGettersAreSkipped)
+{
+    m_pLogic->SetTextStyle(1, 0x80FFFFFFUL);
+    m_pLogic->SetMark(1, 2, 3);
+    int bSwitch = -7;
+    unsigned long dwValue = 7;
+    m_pLogic->GetTextStyle(&bSwitch, nullptr);
+    m_pLogic->GetTextStyle(nullptr, &dwValue);
+    EXPECT_EQ(bSwitch, 1);
+    EXPECT_EQ(dwValue, 0x80FFFFFFUL);
+    int nA = -7;
+    int nB = -7;
+    EXPECT_EQ(m_pLogic->GetMark(&nA, nullptr), 3);
+    EXPECT_EQ(m_pLogic->GetMark(nullptr, &nB), 3);
+    EXPECT_EQ(nA, 1);
+    EXPECT_EQ(nB, 2);
+}
+
 struct PointCase {
     bool   bShrink;
     CMyPos in;

@@ -36,6 +36,17 @@ int FmtInto(size_t nSize, std::string& strArea, const char* pszFormat, ...)
     return nLen;
 }
 
+// Whether platform::FormatV refuses a format and its arguments.
+bool FormatFails(const char* pszFormat, ...)
+{
+    char szBuf[64];
+    va_list args;
+    va_start(args, pszFormat);
+    int nLen = platform::FormatV(szBuf, sizeof(szBuf), pszFormat, args);
+    va_end(args);
+    return nLen == -1;
+}
+
 // platform::FormatLength of a format and its arguments.
 int Measure(const char* pszFormat, ...)
 {
@@ -72,6 +83,9 @@ TEST(Format, IntegerConversionsOfTheWindowsLanguage)
     EXPECT_EQ(Fmt("%lx|%ld|%lu", -1L, -5L, 4000000000UL), "ffffffff|-5|4000000000");
     EXPECT_EQ(Fmt("%hd|%hx|%hu", 70000, -1, 65537), "4464|ffff|1");
     EXPECT_EQ(Fmt("%I32d|%I32x", -3, 0x7fffffff), "-3|7fffffff");
+    EXPECT_EQ(Fmt("%Iu|%zu|%Id", static_cast<size_t>(7), static_cast<size_t>(8),
+                  static_cast<ptrdiff_t>(-9)),
+              "7|8|-9");
 }
 
 TEST(Format, TextAndCharacterConversionsOfTheWindowsLanguage)
@@ -93,9 +107,17 @@ TEST(Format, TextAndCharacterConversionsOfTheWindowsLanguage)
     EXPECT_EQ(Fmt("100%%|%%d"), "100%|%d");
     EXPECT_EQ(Fmt("[%05s|%-05s|%03c]", "ab", "ab", 'x'), "[000ab|ab   |00x]");
     EXPECT_EQ(Fmt("%Fs|%Ns|%Lc", "far", "near", 'L'), "far|near|L");
-    EXPECT_EQ(Fmt("[%y|%5k]"), "[y|k]");
+    EXPECT_EQ(Fmt("[%y|%5k|%I|%5.3%|%#%|%l%]"), "[y|k|I|||]");
     EXPECT_EQ(Fmt("ab%"), "ab");
     EXPECT_EQ(Fmt("ab%5"), "ab");
+}
+
+TEST(Format, WideTextWithoutBytesFailsTheWholeFormat)
+{
+    // Up to the precision, and in the C locale, every character has its byte.
+    EXPECT_EQ(Fmt("%.1S|%S", L"a\x4E2D", L"\xE9"), "a|\xE9");
+    EXPECT_TRUE(FormatFails("%s|%S", "before", L"a\x4E2D"));
+    EXPECT_EQ(Measure("%ls", L"\x4E2D"), -1);
 }
 
 TEST(Format, PointerIsUpperCaseHexOfThePointersWidthWithoutPrefix)
