@@ -236,12 +236,7 @@ CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nDat
     CMyAni ani;
     IGameDataSet* pDataSet = GameDataSetQuery();
     if (pDataSet != nullptr) {
-        CAni* pAni = nullptr;
-        try {
-            pAni = pDataSet->QueryAni(pszFileName, pszChosen, nData, kQueryExpire);
-        } catch (const std::bad_alloc&) {
-            // The host ran out of memory: a handle without an animation.
-        }
+        CAni* pAni = pDataSet->QueryAni(pszFileName, pszChosen, nData, kQueryExpire);
         if (pAni != nullptr)
             ani.SetAniPointer(pAni);
     }

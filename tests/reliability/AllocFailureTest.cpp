@@ -236,7 +236,12 @@ INSTANTIATE_TEST_SUITE_P(EachFile, FileLoadFailure,
 
 TEST_F(AllocFailure, SelectionEntryIsReadWholeOrNotAtAll)
 {
-    WriteFile("ini/AniSelection.ini", "[@PlayerFace.Ani]\n[Face1]\nAni0=Face1 64 80 1 2\n");
+    // Names too long for the standard string's own room, so that reading the
+    // group and the entry allocates.
+    WriteFile("ini/AniSelection.ini",
+              "[@PlayerFace.Ani]\n[Face1]\nAni0=Face1 64 80 1 2\n"
+              "[@AFileNameLongerThanAShortString.ani]\n[EntryWithALongSectionName]\n"
+              "Ani0=ATitleLongerThanAShortString 32 40 0 0\n");
     IVelLogic* pLogic = nullptr;
     FailureCase c;
     c.setup = [&] {
@@ -250,6 +255,10 @@ TEST_F(AllocFailure, SelectionEntryIsReadWholeOrNotAtAll)
         CMySize size = RealSizeOf(ani);
         // The entry was added with its sizes, or the lookup found none.
         EXPECT_TRUE((size.iWidth == 64 && size.iHeight == 80) || (size.iWidth == 0 && size.iHeight == 0))
+            << size.iWidth << " x " << size.iHeight;
+        size = RealSizeOf(QueryMyAniMgr()->GetAni("ani/AFileNameLongerThanAShortString.ani",
+                                                  "ATitleLongerThanAShortString", 0));
+        EXPECT_TRUE((size.iWidth == 32 && size.iHeight == 40) || (size.iWidth == 0 && size.iHeight == 0))
             << size.iWidth << " x " << size.iHeight;
         DestroyVelLogic();
     };
@@ -283,6 +292,9 @@ void LookUpAndAddEffects()
 {
     IMyAniMgr* pMgr = QueryMyAniMgr();
     RealSizeOf(pMgr->GetAni("ani/PlayerFace.Ani", "Face1", 0));
+    // A group name too long for the standard string's own room: the lookup
+    // allocates.
+    RealSizeOf(pMgr->GetAni("ani/AFileNameLongerThanAShortString.ani", "Face1", 0));
     RealSizeOf(pMgr->GetPlayerFace(2, 0));
     RealSizeOf(pMgr->GetNpcFace(3, 0));
     IMy3DEffect* pEffect = My3DEffectCreate();
