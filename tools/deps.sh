@@ -3,7 +3,7 @@
 # As root it installs them with apt-get; otherwise it says what to install.
 set -eu
 
-packages="cmake ninja-build g++ clang lld llvm googletest libgtest-dev libgmock-dev
+packages="cmake ninja-build g++ clang libclang-rt-14-dev lld llvm googletest libgtest-dev libgmock-dev
   libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 libinih-dev nlohmann-json3-dev
   libcli11-dev libstb-dev"
 
