@@ -130,8 +130,17 @@ CMyAniMgr::~CMyAniMgr()
 
 int CMyAniMgr::Load()
 {
-    LoadSelection();
+    ReadSelection();
     return 1;
+}
+
+bool CMyAniMgr::ReadSelection()
+{
+    try {
+        return LoadSelection();
+    } catch (const std::bad_alloc&) {
+        return false;   // out of memory: the entries read so far stay
+    }
 }
 
 void CMyAniMgr::Clear()
@@ -157,7 +166,7 @@ int CMyAniMgr::SetMode(int nMode)
 int CMyAniMgr::Reload()
 {
     Clear();
-    return LoadSelection() ? 1 : 0;
+    return ReadSelection() ? 1 : 0;
 }
 
 // Walks the file group by group: a group section "[@file]", then its entry
@@ -259,7 +268,12 @@ CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nDat
     const char* pszChosen = pszTitle;
     CMySize     sizeReal  = {0, 0};
     CMyPos      posOffset = {0, 0};
-    const AniSelectionInfo* pInfo = FindSelection(pszFileName, pszTitle);
+    const AniSelectionInfo* pInfo = nullptr;
+    try {
+        pInfo = FindSelection(pszFileName, pszTitle);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the lookup: served as a title without an entry.
+    }
     if (pInfo != nullptr && m_nMode >= 0 && m_nMode < kModeCount) {
         int nMode = m_nMode;
         if (NamesTitle(pInfo->strTitle[nMode]))

@@ -60,6 +60,7 @@ public:
 
 private:
     bool            LoadSelection();                     // reads the selection file
+    bool            ReadSelection();                     // LoadSelection; false without memory
     // The first entry of the file's group whose mode-0 title is pszTitle, or null.
     const AniSelectionInfo* FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"

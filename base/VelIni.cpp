@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformText.h"
@@ -296,7 +297,12 @@ bool CVelIni::AllocateText(int nSize)
     m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1));
     m_pLineBuf = static_cast<char*>(std::malloc(kLineBufSize));
     if (m_pBuf == nullptr || m_pLineBuf == nullptr) {
-        FreeText();
+        // Only the two buffers: the caller still holds the open file and
+        // closes it itself.
+        std::free(m_pBuf);
+        std::free(m_pLineBuf);
+        m_pBuf     = nullptr;
+        m_pLineBuf = nullptr;
         return false;
     }
     m_pLineBuf[0] = '\0';
@@ -424,7 +430,12 @@ bool CVelIni::NextSection()
             m_pCur = m_pBuf + (pLine - m_pBuf);
             break;
         }
-        m_vecLine.push_back(pLine);
+        try {
+            m_vecLine.push_back(pLine);
+        } catch (const std::bad_alloc&) {
+            m_vecLine.clear();   // out of memory: the section cannot be collected
+            return false;
+        }
     }
     return true;
 }

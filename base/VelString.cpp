@@ -285,8 +285,11 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
         if (*p != '%') {
             // One character of the code page: a lead byte takes its trail byte.
             // No code page has a lead byte below 0x80: ASCII needs no question.
+            // No trail byte is a "%": the formatter starts a conversion there,
+            // so the estimate must too, or it reads the arguments out of step.
             unsigned char ch = static_cast<unsigned char>(*p);
-            bool bDouble = ch >= 0x80 && platform::IsLeadByte(ch) && p[1] != '\0';
+            bool bDouble = ch >= 0x80 && platform::IsLeadByte(ch) && p[1] != '\0' &&
+                           p[1] != '%';
             nMaxLen += bDouble ? 2 : 1;
             p += bDouble ? 2 : 1;
             continue;

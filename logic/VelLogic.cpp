@@ -87,6 +87,11 @@ CVelLogic::CVelLogic()
       m_strTag("Default"),
       m_nTagValue(2)
 {
+    // A string left without memory stays empty instead of failing: a hub
+    // without its initial tag would be a failure reported as success, so the
+    // construction fails (QueryVelLogic then gives null and tries again).
+    if (m_strTag.IsEmpty())
+        throw std::bad_alloc();
     Load();
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs every test suite: native under AddressSanitizer and UndefinedBehaviorSanitizer,
-# a Clang build with warnings as errors, a short run of the benchmarks, then the
-# 32-bit Windows build under Wine.
+# Runs every test suite: native under AddressSanitizer and UndefinedBehaviorSanitizer
+# (leak detection on), the string thread test under ThreadSanitizer, each fuzz
+# target for a short while, a Clang build with warnings as errors, a short run of
+# the benchmarks, then the 32-bit Windows build under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
@@ -15,6 +16,14 @@ cmake --build --preset native-asan -j "$jobs"
 step "native tests"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
   ctest --preset native-asan -j "$jobs"
+
+step "thread test (Clang, ThreadSanitizer)"
+cmake --preset native-tsan >/dev/null
+cmake --build --preset native-tsan -j "$jobs" --target test_rel_string_threads
+TSAN_OPTIONS="halt_on_error=1" ./build/native-tsan/bin/test_rel_string_threads
+
+step "fuzz smoke (Clang, libFuzzer, ASan + UBSan)"
+sh tools/fuzz.sh "${VEL_FUZZ_SECONDS:-20}"
 
 step "native build (Clang)"
 cmake --preset native-clang >/dev/null

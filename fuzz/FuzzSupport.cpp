@@ -1,0 +1,89 @@
+// Helpers shared by the fuzz targets.
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fuzzsupport {
+
+namespace {
+
+std::filesystem::path g_folder;
+std::filesystem::path g_home;
+
+// Removes the process's folder (registered with atexit).
+void RemoveFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
+// Makes the process's folder once; aborts when it cannot.
+void MakeFolder()
+{
+    std::string strTemplate = (std::filesystem::temp_directory_path() / "velfuzz-XXXXXX").string();
+    std::vector<char> name(strTemplate.begin(), strTemplate.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    g_folder = name.data();
+    std::atexit(RemoveFolder);
+}
+
+} // namespace
+
+FreshFolder::FreshFolder()
+{
+    if (g_folder.empty())
+        MakeFolder();
+    g_home = std::filesystem::current_path();
+    std::filesystem::current_path(g_folder);
+}
+
+FreshFolder::~FreshFolder()
+{
+    std::error_code ec;
+    std::filesystem::current_path(g_home, ec);
+}
+
+bool WriteBytes(const std::string& strPath, const std::uint8_t* pData, std::size_t nSize)
+{
+    std::error_code ec;
+    std::filesystem::path path(strPath);
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ec);
+    FILE* fp = std::fopen(strPath.c_str(), "wb");
+    if (fp == nullptr)
+        return false;
+    bool bOk = nSize == 0 || std::fwrite(pData, 1, nSize, fp) == nSize;
+    return std::fclose(fp) == 0 && bOk;
+}
+
+void RemovePath(const std::string& strPath)
+{
+    std::error_code ec;
+    std::filesystem::remove_all(strPath, ec);
+}
+
+std::vector<std::string> SplitInput(const std::uint8_t* pData, std::size_t nSize,
+                                    const std::string& strSeparator, std::size_t nMaxParts)
+{
+    std::string strAll(reinterpret_cast<const char*>(pData), nSize);
+    std::vector<std::string> parts;
+    std::size_t nStart = 0;
+    while (parts.size() + 1 < nMaxParts) {
+        std::size_t nFound = strAll.find(strSeparator, nStart);
+        if (nFound == std::string::npos)
+            break;
+        parts.push_back(strAll.substr(nStart, nFound - nStart));
+        nStart = nFound + strSeparator.size();
+    }
+    parts.push_back(strAll.substr(nStart));
+    return parts;
+}
+
+} // namespace fuzzsupport

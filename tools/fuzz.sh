@@ -1,0 +1,37 @@
+#!/bin/sh
+# Builds the fuzz targets (preset "fuzz") and runs each for a while, one
+# process at a time. A crash, a sanitizer report or a leak fails the run; the
+# input that caused it is kept in build/fuzz/artifacts/.
+#
+#   tools/fuzz.sh [seconds per target] [target...]     (default: 25 s, all four)
+#
+# Extra libFuzzer options may be given in VEL_FUZZ_OPTIONS (for instance
+# "-runs=10000000" in place of a time limit). The corpus each run grows is kept
+# in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target>.
+set -eu
+cd "$(dirname "$0")/.."
+seconds="${1:-25}"
+[ $# -gt 0 ] && shift
+targets="${*:-ini datfile format client}"
+jobs="${VEL_JOBS:-2}"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+
+root="$PWD/build/fuzz"
+mkdir -p "$root/artifacts"
+for target in $targets; do
+  work="$root/corpus/$target"
+  mkdir -p "$work"
+  printf '\n--- fuzz_%s, %s s\n' "$target" "$seconds"
+  # shellcheck disable=SC2086
+  "$root/bin/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+      -dict="$PWD/fuzz/client.dict" -artifact_prefix="$root/artifacts/$target-" \
+      -print_final_stats=1 ${VEL_FUZZ_OPTIONS:-} "$work" "$PWD/fuzz/corpus/$target" \
+      >"$root/fuzz_$target.log" 2>&1 || {
+    tail -n 40 "$root/fuzz_$target.log"
+    echo "fuzz_$target failed (log: $root/fuzz_$target.log)"
+    exit 1
+  }
+  grep -E '^stat::number_of_executed_units|^Done' "$root/fuzz_$target.log" || true
+done
