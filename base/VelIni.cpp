@@ -171,6 +171,23 @@ const char* MatchKey(const char* pLine, const char* pKey, size_t nKey)
     return pLine[nKey] == '=' ? pLine + nKey + 1 : nullptr;
 }
 
+// The value part of a data line of nLine bytes (its line end not counted)
+// that starts with the key's bytes followed by "=", or null. A key shorter
+// than the line cannot meet a zero byte or a line end on the way, so its last
+// byte and the "=" are tested first; a longer one may match across lines.
+inline const char* MatchKeyInLine(const char* pLine, size_t nLine, const char* pKey, size_t nKey)
+{
+    if (nKey == 0 || nKey >= nLine)
+        return MatchKey(pLine, pKey, nKey);
+    if (pLine[nKey] != '=' || pLine[nKey - 1] != pKey[nKey - 1])
+        return nullptr;
+    for (size_t i = 0; i + 1 < nKey; ++i) {
+        if (pLine[i] != pKey[i])
+            return nullptr;
+    }
+    return pLine + nKey + 1;
+}
+
 // The length of a string's text up to its first zero byte (keys are short:
 // counted here rather than by a call).
 size_t TextBytes(const CVelString& str)
@@ -510,7 +527,7 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
 const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const
 {
     for (const SectionLine& line : m_vecLine) {
-        const char* p = MatchKey(line.pFirst, pKey, nKey);
+        const char* p = MatchKeyInLine(line.pFirst, static_cast<size_t>(line.pEnd - line.pFirst), pKey, nKey);
         if (p == nullptr)
             continue;
         if (p >= m_pLastLine) {
@@ -558,11 +575,12 @@ bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
     }
 
     // The value is assigned in place: the byte after it stands in for the
-    // terminator of a copy while the string takes it, then is put back.
+    // terminator of a copy while the string takes it, then is put back. The
+    // text is the reader's own and holds no zero byte before that one.
     char* pValueText = m_pBuf + (p - m_pBuf);
     char chAfter = pValueText[nValue];
     pValueText[nValue] = '\0';
-    *pValue = pValueText;
+    pValue->AssignMeasured(pValueText, static_cast<int>(nValue));
     pValueText[nValue] = chAfter;
     return true;
 }
