@@ -4,9 +4,11 @@
 #include "base/VelIni.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +21,7 @@
 namespace {
 
 const int kLineBufSize  = 1024;   // copy of the line last read, terminator included
+const int kScanPadding  = static_cast<int>(sizeof(std::uintptr_t));   // zero bytes after the terminator
 const int kValueBufSize = 1024;   // GetString / GetInt value, terminator included
 const int kFieldBufSize = 256;    // one field of ReadFields, terminator included
 const int kTextBufSize  = 1024;   // ParseString's copy of its text, terminator included
@@ -82,15 +85,34 @@ char* SkipBlanks(char* p)
 }
 
 // The first byte at or after p that ends a line: LF, CR or a zero byte; the
-// text's terminator stops the scan at the latest.
-char* FindLineEnd(char* p)
+// text's terminator stops the scan at the latest. Reads the text a word at a
+// time, so kScanPadding readable bytes must follow the terminator.
+template <typename Char>
+Char* FindLineEnd(Char* p)
 {
-    return p + std::strcspn(p, "\n\r");
-}
-
-const char* FindLineEnd(const char* p)
-{
-    return p + std::strcspn(p, "\n\r");
+    using Word = std::uintptr_t;
+    if constexpr (std::endian::native == std::endian::little) {
+        const Word kOnes = ~Word(0) / 0xFF;   // 0x01 in every byte
+        const Word kHigh = kOnes * 0x80;
+        for (;;) {
+            Word w;
+            std::memcpy(&w, p, sizeof(w));
+            // The high bit of each byte below 14 (LF, CR and zero are); above
+            // the first such byte a borrow may mark others, below it none.
+            Word nBelow = (w - kOnes * ('\r' + 1)) & ~w & kHigh;
+            if (nBelow == 0) {
+                p += sizeof(w);
+                continue;
+            }
+            p += std::countr_zero(nBelow) / 8;
+            if (IsLineEnd(*p))
+                return p;
+            ++p;   // a tab or another control byte: go on after it
+        }
+    }
+    while (!IsLineEnd(*p))
+        ++p;
+    return p;
 }
 
 // Whether the byte is white space as the C locale's isspace has it.
@@ -358,13 +380,16 @@ bool CVelIni::LoadDat(const char* pszFile)
 
 bool CVelIni::AllocateText(int nSize)
 {
-    m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1));
+    // The line scan reads whole words: zero bytes after the terminator keep
+    // its reads inside the block.
+    m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1 + kScanPadding));
     m_pLineBuf = static_cast<char*>(std::malloc(kLineBufSize));
     if (m_pBuf == nullptr || m_pLineBuf == nullptr) {
         FreeText();
         return false;
     }
     m_pLineBuf[0] = '\0';
+    std::memset(m_pBuf + nSize + 1, 0, kScanPadding);
     return true;
 }
 
