@@ -4,9 +4,11 @@
 #include "base/VelIni.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,6 +22,7 @@
 namespace {
 
 const int kLineBufSize  = 1024;   // copy of the line last read, terminator included
+const int kScanPadding  = static_cast<int>(sizeof(std::uintptr_t));   // zero bytes after the terminator
 const int kValueBufSize = 1024;   // GetString / GetInt value, terminator included
 const int kFieldBufSize = 256;    // one field of ReadFields, terminator included
 const int kTextBufSize  = 1024;   // ParseString's copy of its text, terminator included
@@ -83,15 +86,34 @@ char* SkipBlanks(char* p)
 }
 
 // The first byte at or after p that ends a line: LF, CR or a zero byte; the
-// text's terminator stops the scan at the latest.
-char* FindLineEnd(char* p)
+// text's terminator stops the scan at the latest. Reads the text a word at a
+// time, so kScanPadding readable bytes must follow the terminator.
+template <typename Char>
+Char* FindLineEnd(Char* p)
 {
-    return p + std::strcspn(p, "\n\r");
-}
-
-const char* FindLineEnd(const char* p)
-{
-    return p + std::strcspn(p, "\n\r");
+    using Word = std::uintptr_t;
+    if constexpr (std::endian::native == std::endian::little) {
+        const Word kOnes = ~Word(0) / 0xFF;   // 0x01 in every byte
+        const Word kHigh = kOnes * 0x80;
+        for (;;) {
+            Word w;
+            std::memcpy(&w, p, sizeof(w));
+            // The high bit of each byte below 14 (LF, CR and zero are); above
+            // the first such byte a borrow may mark others, below it none.
+            Word nBelow = (w - kOnes * ('\r' + 1)) & ~w & kHigh;
+            if (nBelow == 0) {
+                p += sizeof(w);
+                continue;
+            }
+            p += std::countr_zero(nBelow) / 8;
+            if (IsLineEnd(*p))
+                return p;
+            ++p;   // a tab or another control byte: go on after it
+        }
+    }
+    while (!IsLineEnd(*p))
+        ++p;
+    return p;
 }
 
 // Whether the byte is white space as the C locale's isspace has it.
@@ -112,6 +134,54 @@ bool IsComment(const char* pLine)
     return pLine[0] == ';' || (pLine[0] == '/' && pLine[1] == '/');
 }
 
+// One line of the text as the reader splits it.
+struct RawLine {
+    char* pFirst;   // its first byte that is not a blank
+    char* pEnd;     // the byte that ends it: LF, CR, zero or the text's terminator
+    char* pNext;    // where the next line starts; null for the final line
+    int   nLen;     // measured length: from pFirst to its last byte that is not a blank
+};
+
+// The line that starts at pLine, in a text that ends (with its terminator) at
+// pTextEnd.
+inline RawLine ScanLine(char* pLine, char* pTextEnd)
+{
+    RawLine line;
+    line.pFirst = SkipBlanks(pLine);
+    // The text's terminator at pTextEnd stops both scans.
+    char* p = FindLineEnd(line.pFirst);
+    char* pCounted = p;   // one past the last byte that is not a blank
+    while (pCounted > line.pFirst && IsBlank(pCounted[-1]))
+        --pCounted;
+    line.nLen = static_cast<int>(pCounted - line.pFirst);
+    line.pEnd = p;
+    // A CR takes the byte after it as well, whatever it is (the LF of CR LF);
+    // a line without a complete line end is the final one.
+    ptrdiff_t nEndBytes = (p < pTextEnd && *p == '\r') ? 2 : 1;
+    line.pNext = pTextEnd - p < nEndBytes ? nullptr : p + nEndBytes;
+    return line;
+}
+
+// Whether a data line (not blank, not a comment) follows the cursor: then
+// *pLine is that line and pCur stands after it. Every line passed over moves
+// the cursor; the final line leaves it at pTextEnd and its start in *ppLastLine.
+inline bool NextDataLine(char*& pCur, char* pTextEnd, char** ppLastLine, RawLine* pLine)
+{
+    while (pCur < pTextEnd) {
+        char* pStart = pCur;
+        *pLine = ScanLine(pStart, pTextEnd);
+        if (pLine->pNext == nullptr) {
+            *ppLastLine = pStart;
+            pCur = pTextEnd;
+        } else {
+            pCur = pLine->pNext;
+        }
+        if (pLine->nLen > 0 && !IsComment(pLine->pFirst))
+            return true;
+    }
+    return false;
+}
+
 // The value part of a line, just after "key=", or null when the line does not
 // start with the key's bytes followed by "=". Stops at any zero byte, so it
 // never reads past the text's terminator.
@@ -122,6 +192,23 @@ const char* MatchKey(const char* pLine, const char* pKey, size_t nKey)
             return nullptr;
     }
     return pLine[nKey] == '=' ? pLine + nKey + 1 : nullptr;
+}
+
+// The value part of a data line of nLine bytes (its line end not counted)
+// that starts with the key's bytes followed by "=", or null. A key shorter
+// than the line cannot meet a zero byte or a line end on the way, so its last
+// byte and the "=" are tested first; a longer one may match across lines.
+inline const char* MatchKeyInLine(const char* pLine, size_t nLine, const char* pKey, size_t nKey)
+{
+    if (nKey == 0 || nKey >= nLine)
+        return MatchKey(pLine, pKey, nKey);
+    if (pLine[nKey] != '=' || pLine[nKey - 1] != pKey[nKey - 1])
+        return nullptr;
+    for (size_t i = 0; i + 1 < nKey; ++i) {
+        if (pLine[i] != pKey[i])
+            return nullptr;
+    }
+    return pLine + nKey + 1;
 }
 
 // The length of a string's text up to its first zero byte (keys are short:
@@ -193,7 +280,7 @@ void StoreField(const CVelField& field, const char* pszText, size_t nLen)
 
 CVelIni::CVelIni()
     : m_fp(nullptr), m_pBuf(nullptr), m_pCur(nullptr), m_pLastLine(nullptr),
-      m_pszText(nullptr), m_pLineBuf(nullptr), m_nSize(0), m_nMode(0)
+      m_pszText(nullptr), m_pLineBuf(nullptr), m_nSize(0), m_nTitle(0), m_nMode(0)
 {
     m_szFileName[0] = '\0';
     m_szTitle[0]    = '\0';
@@ -294,7 +381,9 @@ bool CVelIni::LoadDat(const char* pszFile)
 
 bool CVelIni::AllocateText(int nSize)
 {
-    m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1));
+    // The line scan reads whole words: zero bytes after the terminator keep
+    // its reads inside the block.
+    m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1 + kScanPadding));
     m_pLineBuf = static_cast<char*>(std::malloc(kLineBufSize));
     if (m_pBuf == nullptr || m_pLineBuf == nullptr) {
         // Only the two buffers: the caller still holds the open file and
@@ -306,6 +395,7 @@ bool CVelIni::AllocateText(int nSize)
         return false;
     }
     m_pLineBuf[0] = '\0';
+    std::memset(m_pBuf + nSize + 1, 0, kScanPadding);
     return true;
 }
 
@@ -331,6 +421,7 @@ void CVelIni::FreeText()
     m_pLastLine = nullptr;
     m_nSize     = 0;
     m_szTitle[0] = '\0';
+    m_nTitle    = 0;
     m_vecLine.clear();
     m_datFile.Close();
 }
@@ -345,42 +436,6 @@ bool CVelIni::IsEnd() const
     return (m_pCur - m_pBuf) >= m_nSize;
 }
 
-const char* CVelIni::ReadRawLine(int* pnLen, bool bCopy)
-{
-    *pnLen = 0;
-    if (IsNoData())
-        return nullptr;
-    char* const pEnd = m_pBuf + m_nSize;
-    if (m_pCur >= pEnd)
-        return nullptr;
-
-    // The text's terminator at pEnd stops both scans.
-    char* pLine  = m_pCur;
-    char* pFirst = SkipBlanks(pLine);
-    char* p      = FindLineEnd(pFirst);
-    char* pCounted = p;   // one past the last byte that is not a blank
-    while (pCounted > pFirst && IsBlank(pCounted[-1]))
-        --pCounted;
-    *pnLen = static_cast<int>(pCounted - pFirst);
-    if (bCopy) {
-        // The copy is cut to the line buffer; the line is measured whole.
-        size_t nCopied = std::min(static_cast<size_t>(p - pFirst), static_cast<size_t>(kLineBufSize - 1));
-        std::memcpy(m_pLineBuf, pFirst, nCopied);
-        m_pLineBuf[nCopied] = '\0';
-    }
-
-    // A CR takes the byte after it as well, whatever it is (the LF of CR LF).
-    ptrdiff_t nEndBytes = (p < pEnd && *p == '\r') ? 2 : 1;
-    if (pEnd - p < nEndBytes) {
-        // The final line, without a complete line end.
-        m_pLastLine = pLine;
-        m_pCur = pEnd;
-        return *pnLen > 0 ? pFirst : nullptr;
-    }
-    m_pCur = p + nEndBytes;
-    return pFirst;
-}
-
 const char* CVelIni::GetLine(int* pnLen, bool bRaw)
 {
     if (m_nMode == 2) {
@@ -388,17 +443,20 @@ const char* CVelIni::GetLine(int* pnLen, bool bRaw)
         *pnLen = static_cast<int>(std::min(nLen, static_cast<size_t>(INT_MAX)));
         return m_pszText;
     }
-    for (;;) {
-        int nLen = 0;
-        // Only a line handed out as a copy needs one.
-        const char* pLine = ReadRawLine(&nLen, !bRaw);
-        if (pLine == nullptr)
-            return nullptr;
-        if (nLen > 0 && !IsComment(pLine)) {
-            *pnLen = nLen;
-            return bRaw ? pLine : m_pLineBuf;
-        }
-    }
+    if (IsNoData())
+        return nullptr;
+    RawLine line;
+    if (!NextDataLine(m_pCur, m_pBuf + m_nSize, &m_pLastLine, &line))
+        return nullptr;
+    *pnLen = line.nLen;
+    if (bRaw)
+        return line.pFirst;
+    // The copy is cut to the line buffer; the line is measured whole.
+    size_t nCopied = std::min(static_cast<size_t>(line.pEnd - line.pFirst),
+                              static_cast<size_t>(kLineBufSize - 1));
+    std::memcpy(m_pLineBuf, line.pFirst, nCopied);
+    m_pLineBuf[nCopied] = '\0';
+    return m_pLineBuf;
 }
 
 bool CVelIni::NextSection()
@@ -407,36 +465,37 @@ bool CVelIni::NextSection()
         return false;
     m_vecLine.clear();
 
-    int nLen = 0;
-    const char* pHeader = nullptr;
+    char* const pTextEnd = m_pBuf + m_nSize;
+    RawLine line;
     do {
-        pHeader = GetLine(&nLen, true);
-        if (pHeader == nullptr)
+        if (!NextDataLine(m_pCur, pTextEnd, &m_pLastLine, &line))
             return false;
-    } while (!IsHeader(pHeader, nLen));
+    } while (!IsHeader(line.pFirst, line.nLen));
 
-    size_t nSize = static_cast<size_t>(nLen);
+    size_t nSize = static_cast<size_t>(line.nLen);
     ASSERT(sizeof(m_szTitle) > nSize - 2);
     size_t nName = std::min(nSize - 2, sizeof(m_szTitle) - 1);
-    std::memcpy(m_szTitle, pHeader + 1, nName);
+    std::memcpy(m_szTitle, line.pFirst + 1, nName);
     m_szTitle[nName] = '\0';
+    m_nTitle = nName;   // a line holds no zero byte: the name has none either
 
-    for (;;) {
-        const char* pLine = GetLine(&nLen, true);
-        if (pLine == nullptr)
-            break;
-        if (IsHeader(pLine, nLen)) {
+    // The cursor stays in a local while the section's lines are collected.
+    char* pCur = m_pCur;
+    while (NextDataLine(pCur, pTextEnd, &m_pLastLine, &line)) {
+        if (IsHeader(line.pFirst, line.nLen)) {
             // The next NextSection starts with this header.
-            m_pCur = m_pBuf + (pLine - m_pBuf);
+            pCur = line.pFirst;
             break;
         }
         try {
-            m_vecLine.push_back(pLine);
+            m_vecLine.push_back(SectionLine{ line.pFirst, line.pEnd });
         } catch (const std::bad_alloc&) {
             m_vecLine.clear();   // out of memory: the section cannot be collected
+            m_pCur = pCur;
             return false;
         }
     }
+    m_pCur = pCur;
     return true;
 }
 
@@ -449,7 +508,7 @@ bool CVelIni::GetTitle(std::string& str) const
 {
     if (m_szTitle[0] == '\0')
         return false;
-    str = m_szTitle;
+    str.assign(m_szTitle, m_nTitle);
     return true;
 }
 
@@ -477,19 +536,15 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
     if (pBuf == nullptr || nBufSize < 1 || nBufSize > kValueBufSize)
         return false;
 
-    const char* p = nullptr;
-    for (const char* pLine : m_vecLine) {
-        p = MatchKey(pLine, pKey, nKey);
-        if (p != nullptr)
-            break;
-    }
+    size_t nValue = 0;
+    bool bFinal = false;
+    const char* p = FindValue(pKey, nKey, &nValue, &bFinal);
     if (p == nullptr)
         return false;
 
-    if (p >= m_pLastLine) {
+    if (bFinal) {
         // The unterminated final line: the rest of the text as it is.
-        const char* pEnd = m_pBuf + m_nSize;
-        int nSize = static_cast<int>(std::min<ptrdiff_t>(pEnd - p, kValueBufSize - 1));
+        int nSize = static_cast<int>(std::min(nValue, static_cast<size_t>(kValueBufSize - 1)));
         ASSERT(nBufSize > nSize);
         nSize = std::min(nSize, nBufSize - 1);
         std::memcpy(pBuf, p, static_cast<size_t>(nSize));
@@ -497,9 +552,7 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
         return true;
     }
 
-    while (*p == ' ')
-        ++p;
-    size_t n = std::min(static_cast<size_t>(FindLineEnd(p) - p), static_cast<size_t>(nBufSize - 1));
+    size_t n = std::min(nValue, static_cast<size_t>(nBufSize - 1));
     std::memcpy(pBuf, p, n);
     pBuf[n] = '\0';
     if (n == 0) {
@@ -507,6 +560,30 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
         return false;
     }
     return true;
+}
+
+const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const
+{
+    for (const SectionLine& line : m_vecLine) {
+        const char* p = MatchKeyInLine(line.pFirst, static_cast<size_t>(line.pEnd - line.pFirst),
+                                       pKey, nKey);
+        if (p == nullptr)
+            continue;
+        if (p >= m_pLastLine) {
+            *pbFinal = true;
+            *pnLen   = static_cast<size_t>(m_pBuf + m_nSize - p);
+            return p;
+        }
+        *pbFinal = false;
+        while (*p == ' ')
+            ++p;
+        // A key that holds a line end matches across lines: its value then
+        // ends with the line it lies on, not with the line the match began on.
+        const char* pEnd = p <= line.pEnd ? line.pEnd : FindLineEnd(p);
+        *pnLen = static_cast<size_t>(pEnd - p);
+        return p;
+    }
+    return nullptr;
 }
 
 bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
@@ -517,10 +594,33 @@ bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
     }
     if (pValue == nullptr)
         return false;
-    char szValue[kValueBufSize];
-    if (!GetValue(strKey.GetBuffer(), TextBytes(strKey), szValue, sizeof(szValue)))
+    if (IsNoData())
         return false;
-    *pValue = szValue;
+    size_t nKey = TextBytes(strKey);
+    if (nKey == 0) {
+        LogMsg("read %s key wrong!", m_szFileName);
+        return false;
+    }
+
+    size_t nValue = 0;
+    bool bFinal = false;
+    const char* p = FindValue(strKey.GetBuffer(), nKey, &nValue, &bFinal);
+    if (p == nullptr)
+        return false;
+    nValue = std::min(nValue, static_cast<size_t>(kValueBufSize - 1));
+    if (nValue == 0 && !bFinal) {
+        LogMsg("%s file format wrong!", m_szFileName);
+        return false;
+    }
+
+    // The value is assigned in place: the byte after it stands in for the
+    // terminator of a copy while the string takes it, then is put back. The
+    // text is the reader's own and holds no zero byte before that one.
+    char* pValueText = m_pBuf + (p - m_pBuf);
+    char chAfter = pValueText[nValue];
+    pValueText[nValue] = '\0';
+    pValue->AssignMeasured(pValueText, static_cast<int>(nValue));
+    pValueText[nValue] = chAfter;
     return true;
 }
 

@@ -63,15 +63,25 @@ public:
     const char*     GetFileName() const { return m_szFileName; } // name of the messages
 
 private:
+    // A data line of the section: its first byte that is not a blank and the
+    // byte that ends it (LF, CR or zero).
+    struct SectionLine {
+        const char* pFirst;
+        const char* pEnd;
+    };
+
     bool            TryLoad(const char* pszFile, const char* pszExt, bool bScrambled);
     bool            LoadPlain(const char* pszFile);
     bool            LoadDat(const char* pszFile);
     bool            AllocateText(int nSize);   // m_pBuf of nSize + 1 bytes and m_pLineBuf
     void            AcceptText(int nSize);     // terminates m_pBuf and sets the cursors
     void            FreeText();                // back to the state of a new reader
-    const char*     ReadRawLine(int* pnLen, bool bCopy);   // bCopy: into m_pLineBuf too
     bool            GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize);
-    const char*     GetLine(int* pnLen, bool bRaw);
+    // The value of the section's first "key=" line and its length up to the
+    // line's end (the final unterminated line: up to the text's end, *pbFinal
+    // set); null when no line has the key.
+    const char*     FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const;
+    const char*     GetLine(int* pnLen, bool bRaw);   // !bRaw: the copy in m_pLineBuf
     bool            IsNoData() const;
 
     FILE*                    m_fp;
@@ -84,6 +94,7 @@ private:
     int                      m_nSize;
     char                     m_szFileName[260];
     char                     m_szTitle[64];
+    size_t                   m_nTitle;         // bytes of m_szTitle before its terminator
     int                      m_nMode;
-    std::vector<const char*> m_vecLine;
+    std::vector<SectionLine> m_vecLine;
 };

@@ -160,6 +160,23 @@ CVelString& CVelString::operator=(const char* lpsz)
     return *this;
 }
 
+CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
+{
+    // What operator= does once the text has passed its test and been measured.
+    if (platform::MbsCompare(m_pchData, lpsz) == 0)
+        return *this;
+    CVelStringHeader* pData = GetData();
+    if (RefsOf(pData) == 1 && nLen <= pData->nAllocLength) {
+        // AssignText on a block of its own with room: no block to prepare.
+        std::memmove(m_pchData, lpsz, static_cast<size_t>(nLen));
+        pData->nLength = nLen;
+        m_pchData[nLen] = '\0';
+        return *this;
+    }
+    AssignText(nLen, lpsz);
+    return *this;
+}
+
 // ---- queries ------------------------------------------------------------------
 
 int CVelString::GetLength() const

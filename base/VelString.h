@@ -22,6 +22,9 @@ public:
 
     CVelString&         operator=(const CVelString& stringSrc);
     CVelString&         operator=(const char* lpsz);         // null empties the string
+    // operator= for a text known to be readable and measured: nLen bytes
+    // without a zero, then the terminator. Neither tested nor measured again.
+    CVelString&         AssignMeasured(const char* lpsz, int nLen);
 
                         operator const char*() const { return m_pchData; }
     const char*         GetBuffer() const { return m_pchData; } // the text, never null

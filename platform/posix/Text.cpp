@@ -93,18 +93,23 @@ __attribute__((no_sanitize_address)) int GuardedLength(const T* p)
     if (p == nullptr)
         return 0;
     const uintptr_t kPage = 4096;
+    // Bytes, not elements: a misread pointer need not be aligned for T.
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(p);
     long long nLen = 0;
-    for (const T* q = p;;) {
+    for (;;) {
         if (!IsReadableMemory(q, sizeof(T)))
             return 0;
-        uintptr_t nAddr = reinterpret_cast<uintptr_t>(q);
-        uintptr_t nPageEnd = (nAddr / kPage + 1) * kPage;
-        // Scan only up to the end of the page just tested (an element that
-        // straddles it is scanned with the next page).
+        // The element just tested may straddle two pages: scan up to the end
+        // of the page its last byte lies in, so every pass makes progress.
+        uintptr_t nLast = reinterpret_cast<uintptr_t>(q) + sizeof(T) - 1;
+        uintptr_t nPageEnd = (nLast / kPage + 1) * kPage;
         while (reinterpret_cast<uintptr_t>(q) + sizeof(T) <= nPageEnd) {
-            if (*q == T(0))
+            bool bZero = true;
+            for (size_t i = 0; i < sizeof(T); ++i)
+                bZero = bZero && q[i] == 0;
+            if (bZero)
                 return nLen > INT_MAX ? INT_MAX : static_cast<int>(nLen);
-            ++q;
+            q += sizeof(T);
             ++nLen;
         }
     }

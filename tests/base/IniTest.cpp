@@ -180,6 +180,33 @@ TEST(IniKeys, MatchByteForByteBeforeTheEqualsSign)
     EXPECT_TRUE(LogMessages().empty());
 }
 
+TEST(IniKeys, ValuesOfAnyLengthEndAtTheFirstLineEnd)
+{
+    // Values of one to three words' length, of bytes that lie next to the line
+    // ends in value (control bytes, blanks) or that have the high bit set, before
+    // each kind of line end, and as the unterminated final line.
+    const std::string strBytes = "\t\x0B\x0C\x01\x0E\xFF\x80\x8A\x8D\x7F a";
+    const std::string aEnds[] = { "\n", "\r\n", std::string(1, '\0'), "" };
+    for (size_t nLen = 1; nLen <= 24; ++nLen) {
+        std::string strValue = "v";
+        for (size_t i = 1; i < nLen; ++i)
+            strValue += strBytes[(i * 7 + nLen) % strBytes.size()];
+        for (const std::string& strEnd : aEnds) {
+            const std::string strText = "[s]\nK=" + strValue + strEnd + (strEnd.empty() ? "" : "N=1\n");
+            CVelIni ini;
+            ASSERT_TRUE(OpenText(ini, strText));
+            ASSERT_TRUE(ini.NextSection());
+            CVelString strRead;
+            ASSERT_TRUE(ini.GetString(CVelString("K"), &strRead)) << nLen;
+            EXPECT_EQ(std::string(strRead.GetBuffer(), strRead.GetLength()), strValue) << nLen;
+            int nValue = 0;
+            EXPECT_EQ(ini.GetInt("N", &nValue), !strEnd.empty()) << nLen;
+            EXPECT_EQ(ini.GetLineCount(), strEnd.empty() ? 1 : 2) << nLen;
+        }
+    }
+    EXPECT_TRUE(LogMessages().empty());
+}
+
 TEST(IniKeys, GetIntConvertsWithAtoi)
 {
     struct Case { std::string strText; bool bFound; int nValue; };

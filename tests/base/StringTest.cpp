@@ -191,6 +191,54 @@ TEST(CVelStringShare, ABlockWithANegativeCountIsCopiedNotShared)
     EXPECT_TRUE(Logged().empty());
 }
 
+TEST(CVelStringShare, AssignMeasuredLeavesWhatAssigningTheTextLeaves)
+{
+    // Starting states: empty, own block with room, own block too small, shared,
+    // never shared, and a text whose zero byte hides a longer length.
+    enum Start { kEmpty, kRoom, kSmall, kShared, kLocked, kHiddenTail };
+    struct Side {
+        CVelString str;
+        CVelString other;   // shares str's block in kShared
+    };
+    auto prepare = [](Side& side, Start start) {
+        switch (start) {
+        case kEmpty:   break;
+        case kRoom:    side.str = "a long old text"; break;
+        case kSmall:   side.str = "ab"; break;
+        case kShared:  side.str = "shared"; side.other = side.str; break;
+        case kLocked:  side.str = "locked"; side.str.GetData()->nRefs = -2; break;
+        case kHiddenTail: {
+            char* p = side.str.GetWriteBuffer(5);
+            std::memcpy(p, "hi\0xy", 5);
+            side.str.CommitBuffer(5);
+            break;
+        }
+        }
+    };
+    const char* const aTexts[] = { "", "hi", "shared", "a text longer than the old" };
+    for (Start start : { kEmpty, kRoom, kSmall, kShared, kLocked, kHiddenTail }) {
+        for (const char* pszText : aTexts) {
+            Side assigned, measured;
+            prepare(assigned, start);
+            prepare(measured, start);
+            assigned.str = pszText;
+            measured.str.AssignMeasured(pszText, static_cast<int>(std::strlen(pszText)));
+            const std::string strCase = std::to_string(start) + " <- \"" + pszText + "\"";
+            EXPECT_EQ(std::string(Chars(measured.str), measured.str.GetLength()),
+                      std::string(Chars(assigned.str), assigned.str.GetLength())) << strCase;
+            EXPECT_EQ(measured.str.GetCapacity(), assigned.str.GetCapacity()) << strCase;
+            EXPECT_EQ(measured.str.GetData()->nRefs, assigned.str.GetData()->nRefs) << strCase;
+            EXPECT_EQ(Chars(measured.str) == Chars(measured.other),
+                      Chars(assigned.str) == Chars(assigned.other)) << strCase;
+            for (Side* pSide : { &assigned, &measured }) {
+                if (pSide->str.GetData()->nRefs == -2)
+                    pSide->str.GetData()->nRefs = 1;
+            }
+        }
+    }
+    EXPECT_TRUE(Logged().empty());
+}
+
 TEST(CVelStringShare, StandardStringIsTakenUpToItsFirstZero)
 {
     CVelString s(std::string("ab\0cd", 5));
