@@ -181,7 +181,8 @@ Conversion ReadConversion(const char*& p, va_list& args)
 
 // The flags, width and precision of a conversion as a printf format head
 // ("%-08.3"), without size and conversion character.
-void FormatHead(const Conversion& conv, bool bPrecision, char* pszOut, size_t nSize)
+void FormatHead(const Conversion& conv, bool bPrecision, const char* pszTail, char* pszOut,
+                size_t nSize)
 {
     char szFlags[8];
     size_t n = 0;
@@ -193,9 +194,10 @@ void FormatHead(const Conversion& conv, bool bPrecision, char* pszOut, size_t nS
     if (conv.bZero) szFlags[n++] = '0';
     szFlags[n] = '\0';
     if (bPrecision && conv.nPrecision >= 0)
-        std::snprintf(pszOut, nSize, "%s%lld.%lld", szFlags, conv.nWidth, conv.nPrecision);
+        std::snprintf(pszOut, nSize, "%s%lld.%lld%s", szFlags, conv.nWidth, conv.nPrecision,
+                      pszTail);
     else
-        std::snprintf(pszOut, nSize, "%s%lld", szFlags, conv.nWidth);
+        std::snprintf(pszOut, nSize, "%s%lld%s", szFlags, conv.nWidth, pszTail);
 }
 
 // Formats one value with a printf format at the output's tail; false when
@@ -321,14 +323,8 @@ unsigned long long UnsignedArg(const Conversion& conv, va_list& args)
 bool PutInteger(Output& out, const Conversion& conv, va_list& args)
 {
     char szFormat[64];
-    FormatHead(conv, true, szFormat, sizeof(szFormat) - 4);
-    size_t n = 0;
-    while (szFormat[n] != '\0')
-        ++n;
-    szFormat[n++] = 'l';
-    szFormat[n++] = 'l';
-    szFormat[n++] = conv.chType;
-    szFormat[n] = '\0';
+    const char szTail[] = {'l', 'l', conv.chType, '\0'};
+    FormatHead(conv, true, szTail, szFormat, sizeof(szFormat));
     if (conv.chType == 'd' || conv.chType == 'i')
         return FormatPiece(out, szFormat, SignedArg(conv, args));
     return FormatPiece(out, szFormat, UnsignedArg(conv, args));
@@ -341,14 +337,7 @@ bool PutPointer(Output& out, Conversion conv, va_list& args)
     conv.nPrecision = 2 * static_cast<long long>(sizeof(void*));
     conv.bPlus = conv.bSpace = false;
     char szFormat[64];
-    FormatHead(conv, true, szFormat, sizeof(szFormat) - 4);
-    size_t n = 0;
-    while (szFormat[n] != '\0')
-        ++n;
-    szFormat[n++] = 'l';
-    szFormat[n++] = 'l';
-    szFormat[n++] = 'X';
-    szFormat[n] = '\0';
+    FormatHead(conv, true, "llX", szFormat, sizeof(szFormat));
     return FormatPiece(out, szFormat, static_cast<unsigned long long>(nValue));
 }
 
@@ -356,12 +345,8 @@ bool PutPointer(Output& out, Conversion conv, va_list& args)
 bool PutFloat(Output& out, const Conversion& conv, va_list& args)
 {
     char szFormat[64];
-    FormatHead(conv, true, szFormat, sizeof(szFormat) - 2);
-    size_t n = 0;
-    while (szFormat[n] != '\0')
-        ++n;
-    szFormat[n++] = conv.chType;
-    szFormat[n] = '\0';
+    const char szTail[] = {conv.chType, '\0'};
+    FormatHead(conv, true, szTail, szFormat, sizeof(szFormat));
     return FormatPiece(out, szFormat, va_arg(args, double));
 }
 
