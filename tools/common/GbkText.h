@@ -18,4 +18,8 @@ std::string GbkPairToUtf8(unsigned char chLead, unsigned char chTrail);
 // no valid UTF-8, or holds a character GBK lacks.
 std::string Utf8ToGbk(const std::string& strUtf8);
 
+// UTF-8 text in GBK bytes (code page 936); false when the text is no valid
+// UTF-8 or holds a character that GBK lacks (nothing is replaced).
+bool        Utf8ToGbkExact(const std::string& strUtf8, std::string& strGbk);
+
 } // namespace toolsupport

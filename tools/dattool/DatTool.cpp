@@ -1,133 +1,190 @@
-// veldat: reads a file whole, scrambles or unscrambles it in memory and writes
-// the result through a temporary file next to the output, which is renamed
-// over the output only when it was written completely.
+// veldat: reads a file from outside whole (a regular file within the size
+// limit, opened without blocking), turns it in memory and writes the result
+// through a unique temporary beside the output, renamed over the output only
+// when it was written and synced completely.
 #include "tools/dattool/DatTool.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "base/VelDatFile.h"
-#include "platform/PlatformFile.h"
+#include "tools/common/GbkText.h"
+#include "tools/common/SafeFile.h"
 
 namespace {
 
-const int kExitDone  = 0;
-const int kExitFail  = 1;
-const int kExitUsage = 2;
+const int kExitDone     = 0;
+const int kExitFindings = 1;
+const int kExitUsage    = 2;   // also an unreadable input or an unwritable output
 
-const char kUsage[] =
-    "usage: veldat scramble <plain-file> <dat-file>\n"
-    "       veldat unscramble <dat-file> <plain-file>\n"
-    "       veldat --help\n"
+const char kFooter[] =
+    "The output is written to a temporary file beside it and renamed into place\n"
+    "only when complete, so a failed run leaves an existing output as it was.\n"
+    "Input and output may be the same file.\n"
     "\n"
-    "Scrambles a plain text data file into the \".dat\" form that the client\n"
-    "reads, or turns a \".dat\" file back into plain text. The output is written\n"
-    "to a temporary file next to it and renamed into place only when complete,\n"
-    "so a failed run leaves an existing output file as it was. Input and output\n"
-    "may be the same file. An empty input is refused: a \".dat\" file of\n"
-    "length 0 never opens.\n"
-    "\n"
-    "Exit status: 0 done, 1 failed, 2 bad usage.\n";
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  findings: recode met text that has no GBK form (nothing written)\n"
+    "  2  usage error, an input that cannot be read or an output that cannot be written\n";
 
-const char kTryHelp[] = "Try 'veldat --help'.\n";
+// The most lines a recode failure lists one by one.
+const int kMaxListedLines = 20;
 
-// Reads a whole file into bytes; false with a reason on failure.
-bool ReadWholeFile(const char* pszName, std::vector<unsigned char>& bytes, std::string& strWhy)
+// Whether the bytes start with the UTF-8 byte-order mark.
+bool HasUtf8Bom(const std::string& strBytes)
 {
-    FILE* fp = platform::OpenFile(pszName, "rb");
-    if (fp == nullptr) {
-        strWhy = "cannot open it for reading";
-        return false;
-    }
-    long nLength = platform::FileLength(fp);
-    bool bOk = false;
-    if (nLength < 0) {
-        strWhy = "cannot take its length";
-    } else if (nLength == 0) {
-        strWhy = "it is empty (a .dat file of length 0 never opens)";
-    } else if (nLength > INT_MAX) {
-        strWhy = "it is too large (at most 2147483647 bytes)";
-    } else {
-        bytes.resize(static_cast<size_t>(nLength));
-        bOk = std::fread(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-        if (!bOk)
-            strWhy = "cannot read it whole";
-    }
-    std::fclose(fp);
-    return bOk;
+    return strBytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
 }
 
-// Writes bytes to a temporary file next to pszName and renames it over
-// pszName; on failure removes the temporary and gives a reason.
-bool WriteWholeFile(const char* pszName, const std::vector<unsigned char>& bytes,
-                    std::string& strWhy)
+// The length of the UTF-8 sequence that starts at strText[i]; 0 when it is
+// not a valid sequence.
+size_t Utf8SequenceLength(const std::string& strText, size_t i)
 {
-    std::string strTemp = std::string(pszName) + ".veldat-tmp";
-    FILE* fp = platform::OpenFile(strTemp.c_str(), "wb");
-    if (fp == nullptr) {
-        strWhy = "cannot create the temporary file '" + strTemp + "'";
-        return false;
+    const unsigned char ch = static_cast<unsigned char>(strText[i]);
+    size_t nLen = ch < 0x80 ? 1 : ch >= 0xC2 && ch <= 0xDF ? 2 : ch >= 0xE0 && ch <= 0xEF ? 3
+                : ch >= 0xF0 && ch <= 0xF4 ? 4 : 0;
+    if (nLen == 0 || i + nLen > strText.size())
+        return 0;
+    for (size_t k = 1; k < nLen; ++k)
+        if ((static_cast<unsigned char>(strText[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return nLen;
+}
+
+// Why one line of UTF-8 text has no GBK form: its first character that GBK
+// lacks, or the column of bytes that are no UTF-8.
+std::string WhyNoGbk(const std::string& strLine)
+{
+    for (size_t i = 0; i < strLine.size();) {
+        const size_t nLen = Utf8SequenceLength(strLine, i);
+        if (nLen == 0) {
+            char szWhy[80];
+            std::snprintf(szWhy, sizeof(szWhy), "byte 0x%02X at column %d is not UTF-8",
+                          static_cast<unsigned char>(strLine[i]), static_cast<int>(i + 1));
+            return szWhy;
+        }
+        std::string strGbk;
+        if (!toolsupport::Utf8ToGbkExact(strLine.substr(i, nLen), strGbk))
+            return "\"" + strLine.substr(i, nLen) + "\" at column " + std::to_string(i + 1) +
+                   " has no GBK form";
+        i += nLen;
     }
-    bool bWritten = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    bWritten = std::fflush(fp) == 0 && bWritten;
-    bWritten = std::fclose(fp) == 0 && bWritten;
-    if (!bWritten) {
-        std::remove(strTemp.c_str());
-        strWhy = "cannot write the temporary file '" + strTemp + "'";
-        return false;
+    return "it does not convert";
+}
+
+// The UTF-8 text as GBK; false with one message per failing line in
+// vecFindings ("FILE:LINE: error: ...").
+bool RecodeToGbk(const std::string& strIn, const std::string& strUtf8, std::string& strGbk,
+                 std::vector<std::string>& vecFindings)
+{
+    if (toolsupport::Utf8ToGbkExact(strUtf8, strGbk))
+        return true;
+    // Line by line, only to say where: the whole text did not convert.
+    int nLine = 0;
+    int nFailed = 0;
+    size_t nStart = 0;
+    while (nStart < strUtf8.size()) {
+        size_t nEnd = strUtf8.find('\n', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = strUtf8.size();
+        ++nLine;
+        const std::string strLine = strUtf8.substr(nStart, nEnd - nStart);
+        std::string strPart;
+        if (!toolsupport::Utf8ToGbkExact(strLine, strPart)) {
+            if (++nFailed <= kMaxListedLines)
+                vecFindings.push_back(strIn + ":" + std::to_string(nLine) +
+                                      ": error: " + WhyNoGbk(strLine));
+        }
+        nStart = nEnd + 1;
     }
-    if (!platform::RenameReplacing(strTemp.c_str(), pszName)) {
-        std::remove(strTemp.c_str());
-        strWhy = "cannot replace it with the temporary file '" + strTemp + "'";
-        return false;
+    if (nFailed > kMaxListedLines)
+        vecFindings.push_back(strIn + ": error: and " + std::to_string(nFailed - kMaxListedLines) +
+                              " more lines like this");
+    if (vecFindings.empty())
+        vecFindings.push_back(strIn + ": error: the text does not convert to GBK");
+    return false;
+}
+
+enum class Command { Scramble, Unscramble, Recode };
+
+// Runs one command on its input and output; the exit status.
+int RunCommand(Command command, const std::string& strIn, const std::string& strOut,
+               std::ostream& out, std::ostream& err)
+{
+    const toolsupport::InputFile input = toolsupport::ReadInputFile(strIn);
+    if (input.state != toolsupport::InputState::Read) {
+        err << "veldat: " << strIn << ": " << toolsupport::DescribeInput(input) << "\n";
+        return kExitUsage;
     }
-    return true;
+    std::string strBytes = input.strBytes;
+    if (command != Command::Recode && strBytes.empty()) {
+        err << "veldat: " << strIn << ": is empty (a .dat file of length 0 never opens)\n";
+        return kExitUsage;
+    }
+    if (command == Command::Recode) {
+        const std::string strUtf8 = HasUtf8Bom(strBytes) ? strBytes.substr(3) : strBytes;
+        std::vector<std::string> vecFindings;
+        if (!RecodeToGbk(strIn, strUtf8, strBytes, vecFindings)) {
+            for (const std::string& str : vecFindings)
+                out << str << "\n";
+            err << "veldat: " << strIn << ": not recoded; " << strOut << " is unchanged\n";
+            return kExitFindings;
+        }
+    } else {
+        CVelDatFile datFile;
+        unsigned char* pBytes = reinterpret_cast<unsigned char*>(strBytes.data());
+        const int nLen = static_cast<int>(strBytes.size());   // within the size limit
+        if (command == Command::Scramble)
+            datFile.Scramble(pBytes, nLen);
+        else
+            datFile.Unscramble(pBytes, nLen);
+    }
+    std::string strWhy;
+    if (!toolsupport::WriteOutputFile(strOut, strBytes, strWhy)) {
+        err << "veldat: " << strOut << ": cannot be written: " << strWhy << "\n";
+        return kExitUsage;
+    }
+    return kExitDone;
 }
 
 } // namespace
 
 int RunDatTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        out << kUsage;
-        return kExitDone;
+    CLI::App app{"Scrambles a plain text data file into the \".dat\" form that the client reads, "
+                 "turns a \".dat\" file back into plain text, or recodes a UTF-8 file to GBK "
+                 "(code page 936), the client's code page.", "veldat"};
+    app.allow_windows_style_options(false);
+    app.footer(kFooter);
+    app.set_version_flag("--version", "veldat " VEL_TOOLS_VERSION);
+    app.require_subcommand(1);
+    struct Files {
+        std::string strIn;
+        std::string strOut;
+    };
+    Files files[3];
+    const char* const apszNames[3] = {"scramble", "unscramble", "recode"};
+    const char* const apszHelp[3] = {
+        "plain file -> .dat file", ".dat file -> plain file",
+        "UTF-8 file -> GBK file; a byte-order mark is dropped, a character GBK lacks is refused "
+        "with its line"};
+    CLI::App* apCommands[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        apCommands[i] = app.add_subcommand(apszNames[i], apszHelp[i]);
+        apCommands[i]->add_option("input", files[i].strIn, "the file to read")->required();
+        apCommands[i]->add_option("output", files[i].strOut, "the file to write")->required();
     }
-    if (argc < 2) {
-        err << "veldat: no command given\n" << kTryHelp;
-        return kExitUsage;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int nStatus = app.exit(e, out, err);
+        return nStatus == 0 ? kExitDone : kExitUsage;
     }
-    bool bScramble = std::strcmp(argv[1], "scramble") == 0;
-    if (!bScramble && std::strcmp(argv[1], "unscramble") != 0) {
-        err << "veldat: unknown command '" << argv[1] << "'\n" << kTryHelp;
-        return kExitUsage;
-    }
-    if (argc != 4) {
-        err << "veldat: " << argv[1] << " takes an input and an output file\n" << kTryHelp;
-        return kExitUsage;
-    }
-    const char* pszIn  = argv[2];
-    const char* pszOut = argv[3];
-
-    std::vector<unsigned char> bytes;
-    std::string strWhy;
-    if (!ReadWholeFile(pszIn, bytes, strWhy)) {
-        err << "veldat: input '" << pszIn << "': " << strWhy << "\n";
-        return kExitFail;
-    }
-
-    CVelDatFile datFile;
-    int nLen = static_cast<int>(bytes.size());
-    if (bScramble)
-        datFile.Scramble(bytes.data(), nLen);
-    else
-        datFile.Unscramble(bytes.data(), nLen);
-
-    if (!WriteWholeFile(pszOut, bytes, strWhy)) {
-        err << "veldat: output '" << pszOut << "': " << strWhy << "\n";
-        return kExitFail;
-    }
-    return kExitDone;
+    for (int i = 0; i < 3; ++i)
+        if (apCommands[i]->parsed())
+            return RunCommand(static_cast<Command>(i), files[i].strIn, files[i].strOut, out, err);
+    return kExitUsage;
 }

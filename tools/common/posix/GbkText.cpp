@@ -29,13 +29,17 @@ std::string GbkToUtf8(const std::string& strGbk)
     return WalkGbk(strGbk);
 }
 
-std::string Utf8ToGbk(const std::string& strUtf8)
+bool Utf8ToGbkExact(const std::string& strUtf8, std::string& strGbk)
 {
+    strGbk.clear();
+    if (strUtf8.empty())
+        return true;
     iconv_t cd = iconv_open("GBK", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return strUtf8;
+        return false;
     std::string strIn = strUtf8;
-    std::string strOut(strUtf8.size() * 2 + 4, '\0');
+    // A GBK character never takes more bytes than its UTF-8 form.
+    std::string strOut(strUtf8.size() + 4, '\0');
     char* pIn = strIn.data();
     char* pOut = strOut.data();
     size_t nIn = strIn.size();
@@ -43,9 +47,16 @@ std::string Utf8ToGbk(const std::string& strUtf8)
     const size_t nResult = iconv(cd, &pIn, &nIn, &pOut, &nOut);
     iconv_close(cd);
     if (nResult == static_cast<size_t>(-1) || nIn != 0)
-        return strUtf8;
+        return false;
     strOut.resize(strOut.size() - nOut);
-    return strOut;
+    strGbk = strOut;
+    return true;
+}
+
+std::string Utf8ToGbk(const std::string& strUtf8)
+{
+    std::string strGbk;
+    return Utf8ToGbkExact(strUtf8, strGbk) ? strGbk : strUtf8;
 }
 
 } // namespace toolsupport

@@ -1,0 +1,287 @@
+// veldat: scrambling round trips through the library's own loader, recoding
+// to GBK, and the safety of its files: special and oversized inputs are
+// refused at once, outputs go through a unique temporary that never follows
+// a planted link, and a failure leaves the target and the folder as they were.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "base/VelDatFile.h"
+#include "base/VelIni.h"
+#include "tests/common/TestSupport.h"
+#include "tools/common/SafeFile.h"
+#include "tools/dattool/DatTool.h"
+
+using testsupport::FileExists;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int         nExit;
+    std::string strOut;
+    std::string strErr;
+};
+
+// Runs veldat with the arguments after the program name.
+ToolRun RunTool(const std::vector<std::string>& args)
+{
+    std::vector<const char*> argv{ "veldat" };
+    for (const std::string& strArg : args)
+        argv.push_back(strArg.c_str());
+    std::ostringstream out, err;
+    int nExit = RunDatTool(static_cast<int>(argv.size()), argv.data(), out, err);
+    return { nExit, out.str(), err.str() };
+}
+
+// nLen bytes running through every byte value.
+std::string Pattern(int nLen)
+{
+    std::string str;
+    for (int i = 0; i < nLen; ++i)
+        str.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+    return str;
+}
+
+// The names in a folder, links included (nothing followed).
+std::set<std::string> Names(const std::string& strFolder = ".")
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(strFolder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST(DatTool, HelpVersionAndUsageErrors)
+{
+    ToolRun help = RunTool({ "--help" });
+    EXPECT_EQ(help.nExit, 0);
+    for (const char* pszPart : { "scramble", "unscramble", "recode", "Exit status:", "0  done",
+                                 "1  findings", "2  usage error" })
+        EXPECT_NE(help.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << help.strOut;
+    ToolRun version = RunTool({ "--version" });
+    EXPECT_EQ(version.nExit, 0);
+    EXPECT_EQ(version.strOut, "veldat " VEL_TOOLS_VERSION "\n");
+
+    const std::vector<std::vector<std::string>> bad = {
+        {}, { "shuffle", "a", "b" }, { "scramble" }, { "scramble", "a" },
+        { "unscramble", "a", "b", "c" }, { "recode", "a" },
+    };
+    for (const std::vector<std::string>& args : bad) {
+        ToolRun run = RunTool(args);
+        EXPECT_EQ(run.nExit, 2) << args.size();
+        EXPECT_NE(run.strErr, "") << args.size();
+    }
+}
+
+TEST(DatTool, RoundTripsByteForByteAndTheLoaderReadsWhatItWrites)
+{
+    for (int nLen : { 1, 2, 7, 8, 9, 127, 128, 129, 1000, 70000 }) {
+        std::string strPlain = Pattern(nLen);
+        WriteFile("plain.bin", strPlain);
+        ASSERT_EQ(RunTool({ "scramble", "plain.bin", "out.dat" }).nExit, 0) << nLen;
+        std::string strScrambled = ReadFile("out.dat");
+        ASSERT_EQ(strScrambled.size(), strPlain.size());
+        if (nLen > 8) {
+            EXPECT_NE(strScrambled, strPlain);
+        }
+
+        CVelDatFile dat;
+        ASSERT_TRUE(dat.Open("out.dat"));
+        std::string strRead(static_cast<size_t>(nLen), '\0');
+        ASSERT_EQ(dat.Read(strRead.data(), nLen), nLen);
+        EXPECT_EQ(strRead, strPlain) << nLen;
+
+        ASSERT_EQ(RunTool({ "unscramble", "out.dat", "back.bin" }).nExit, 0) << nLen;
+        EXPECT_EQ(ReadFile("back.bin"), strPlain) << nLen;
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{ "plain.bin", "out.dat", "back.bin" }));
+}
+
+TEST(DatTool, TheReaderOpensAScrambledDataFile)
+{
+    WriteFile("src/fx.ini", "[Effect]\r\nTitle=fire\r\nX=12\r\n");
+    ASSERT_EQ(RunTool({ "scramble", "src/fx.ini", "ini/fx.dat" }).nExit, 2);   // no folder "ini"
+    fs::create_directory("ini");
+    ASSERT_EQ(RunTool({ "scramble", "src/fx.ini", "ini/fx.dat" }).nExit, 0);
+
+    CVelIni ini;
+    ASSERT_TRUE(ini.Open("ini/fx.dat"));
+    ASSERT_TRUE(ini.NextSection());
+    CVelString strTitle;
+    int nX = 0;
+    EXPECT_TRUE(ini.GetTitle(strTitle));
+    EXPECT_STREQ(strTitle.GetBuffer(), "Effect");
+    EXPECT_TRUE(ini.GetString(CVelString("Title"), &strTitle));
+    EXPECT_STREQ(strTitle.GetBuffer(), "fire");
+    EXPECT_TRUE(ini.GetInt("X", &nX));
+    EXPECT_EQ(nX, 12);
+}
+
+TEST(DatTool, ReplacesAnExistingOutputAndWorksInPlace)
+{
+    std::string strPlain = "[a]\nk=1\n";
+    WriteFile("a.ini", strPlain);
+    WriteFile("a.dat", "an older and longer file that is to be replaced");
+    ASSERT_EQ(RunTool({ "scramble", "a.ini", "a.dat" }).nExit, 0);
+    EXPECT_EQ(ReadFile("a.dat").size(), strPlain.size());
+
+    ASSERT_EQ(RunTool({ "unscramble", "a.dat", "a.dat" }).nExit, 0);
+    EXPECT_EQ(ReadFile("a.dat"), strPlain);
+    ASSERT_EQ(RunTool({ "scramble", "a.dat", "a.dat" }).nExit, 0);
+    ASSERT_EQ(RunTool({ "unscramble", "a.dat", "b.ini" }).nExit, 0);
+    EXPECT_EQ(ReadFile("b.ini"), strPlain);
+    EXPECT_EQ(Names(), (std::set<std::string>{ "a.ini", "a.dat", "b.ini" }));
+#ifndef _WIN32
+    // The mode is set, not left to the umask.
+    const mode_t oldMask = umask(0);
+    ASSERT_EQ(RunTool({ "scramble", "a.ini", "c.dat" }).nExit, 0);
+    umask(oldMask);
+    struct stat st;
+    ASSERT_EQ(stat("c.dat", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+#endif
+}
+
+TEST(DatTool, FailuresLeaveTheOutputAndTheFolderAsTheyWere)
+{
+    WriteFile("out.dat", "keep me");
+    WriteFile("empty.ini", "");
+    WriteFile("good.ini", "[a]\n");
+    fs::create_directory("folder");
+    const std::set<std::string> before = Names();
+
+    struct Case { std::vector<std::string> args; std::string strReason; };
+    const Case cases[] = {
+        { { "scramble", "missing.ini", "out.dat" }, "missing.ini: does not exist" },
+        { { "scramble", "folder", "out.dat" }, "folder: is a folder, not a file" },
+        { { "scramble", "empty.ini", "out.dat" }, "empty.ini: is empty" },
+        { { "unscramble", "empty.ini", "out.dat" }, "empty.ini: is empty" },
+        { { "scramble", "good.ini", "nowhere/out.dat" },
+          "nowhere/out.dat: cannot be written: cannot create a temporary file in 'nowhere': " },
+        { { "scramble", "good.ini", "folder" }, "folder: cannot be written: " },
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.nExit, 2) << c.strReason;
+        EXPECT_EQ(run.strErr.rfind("veldat: " + c.strReason, 0), 0u) << run.strErr;
+        EXPECT_EQ(Names(), before) << c.strReason;
+    }
+    EXPECT_EQ(ReadFile("out.dat"), "keep me");
+    EXPECT_TRUE(fs::is_directory("folder"));
+}
+
+TEST(DatTool, RefusesAnInputOverTheSizeLimitFromItsSize)
+{
+    {
+        std::ofstream sparse("huge.ini", std::ios::binary);
+    }
+    // Sparse: no data blocks, so reading it would cost time, not disk.
+    fs::resize_file("huge.ini", toolsupport::kMaxInputBytes + 1);
+    const auto start = std::chrono::steady_clock::now();
+    ToolRun run = RunTool({ "scramble", "huge.ini", "out.dat" });
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("huge.ini: is 268435457 bytes, over the limit of 268435456 bytes"),
+              std::string::npos) << run.strErr;
+    EXPECT_FALSE(FileExists("out.dat"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(DatTool, RecodesUtf8ToGbkAndRefusesWhatGbkLacks)
+{
+    // "火球" in UTF-8 with a byte-order mark; GBK BB F0 C7 F2.
+    WriteFile("in.txt", "\xEF\xBB\xBF[\xE7\x81\xAB\xE7\x90\x83]\r\nTitle=Fire\r\n");
+    ToolRun run = RunTool({ "recode", "in.txt", "out.ini" });
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(ReadFile("out.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=Fire\r\n");
+
+    // A character GBK lacks (an emoji) and bytes that are no UTF-8 (GBK already).
+    WriteFile("bad.txt", "[A]\nTitle=ok\nTitle=x\xF0\x9F\x98\x80\nOld=\xBB\xF0\n");
+    run = RunTool({ "recode", "bad.txt", "out.ini" });
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strOut,
+              "bad.txt:3: error: \"\xF0\x9F\x98\x80\" at column 8 has no GBK form\n"
+              "bad.txt:4: error: byte 0xBB at column 5 is not UTF-8\n");
+    EXPECT_EQ(ReadFile("out.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=Fire\r\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{ "in.txt", "bad.txt", "out.ini" }));
+}
+
+TEST(DatTool, TemporaryNamesThatAreTakenAreNeverWrittenThrough)
+{
+    // The first candidates are taken by planted names (links to a victim
+    // where the system has them); the write must skip them, not open them.
+    WriteFile("victim.txt", "victim");
+    const std::vector<std::string> vecPlanted = { "t0", "t1", "t2" };
+    for (const std::string& strName : vecPlanted) {
+#ifdef _WIN32
+        WriteFile(strName, "planted");
+#else
+        fs::create_symlink("victim.txt", strName);
+#endif
+    }
+    std::vector<std::string> vecTried;
+    const toolsupport::TempNamer namer = [&vecTried](const std::string&, int nTry) {
+        vecTried.push_back("t" + std::to_string(nTry));
+        return vecTried.back();
+    };
+    std::string strWhy;
+    ASSERT_TRUE(toolsupport::WriteOutputFile("target.ini", "new text", strWhy, namer)) << strWhy;
+    EXPECT_EQ(vecTried, (std::vector<std::string>{ "t0", "t1", "t2", "t3" }));
+    EXPECT_EQ(ReadFile("victim.txt"), "victim");
+    EXPECT_EQ(ReadFile("target.ini"), "new text");
+    EXPECT_EQ(Names(), (std::set<std::string>{ "victim.txt", "t0", "t1", "t2", "target.ini" }));
+}
+
+#ifndef _WIN32
+TEST(DatTool, ALinkAtTheOldFixedTemporaryNameIsNotFollowed)
+{
+    WriteFile("victim.txt", "victim");
+    WriteFile("a.ini", "[a]\n");
+    fs::create_symlink("victim.txt", "a.dat.veldat-tmp");
+    ASSERT_EQ(RunTool({ "scramble", "a.ini", "a.dat" }).nExit, 0);
+    EXPECT_EQ(ReadFile("victim.txt"), "victim");
+    EXPECT_EQ(Names(), (std::set<std::string>{ "victim.txt", "a.ini", "a.dat", "a.dat.veldat-tmp" }));
+}
+
+TEST(DatTool, AFifoOrADeviceAsInputIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo("pipe.ini", 0600), 0);
+    fs::create_symlink("/dev/zero", "zero.ini");
+    for (const char* pszInput : { "pipe.ini", "zero.ini" }) {
+        auto run = std::async(std::launch::async, [pszInput] {
+            return RunTool({ "scramble", pszInput, "out.dat" });
+        });
+        const bool bAnswered = run.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+        if (!bAnswered) {
+            // Unblock a reader stuck on the FIFO, so that the test ends.
+            const int fd = open("pipe.ini", O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        }
+        EXPECT_TRUE(bAnswered) << pszInput;
+        const ToolRun result = run.get();
+        EXPECT_EQ(result.nExit, 2) << pszInput;
+        EXPECT_EQ(result.strErr, "veldat: " + std::string(pszInput) +
+                                     ": is not a regular file (a FIFO, device or socket)\n");
+        EXPECT_FALSE(FileExists("out.dat"));
+    }
+}
+#endif
