@@ -93,60 +93,60 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MistakeCase{"EmptySectionStopsTable", "ini/My3DEffect800.ini",
                     "[A]\nTitle=a\n[]\nTitle=x\n[B]\nTitle=b\n[C]\n",
-                    "3: section header with an empty name: the read stops here, and the 2 "
+                    "3: error: section header with an empty name: the read stops here, and the 2 "
                     "sections after it are never read"},
         MistakeCase{"DuplicateSectionLaterWins", "ini/My3DEffect1024.ini",
                     "[A]\nTitle=a\n[B]\n[A]\nTitle=a2\n",
-                    "4: section \"A\" repeats line 1: this later one replaces it"},
+                    "4: warning: section \"A\" repeats line 1: this later one replaces it"},
         MistakeCase{"BlankBeforeEquals", "ini/My3DEffect1024.ini", "[A]\nTitle =a\n",
-                    "2: blank before \"=\": key \"Title\" never matches"},
+                    "2: error: blank before \"=\": key \"Title\" never matches"},
         MistakeCase{"KeyLetterCase", "ini/My3DEffect800.ini", "[A]\noffsetx=3\n",
-                    "2: key \"offsetx\" never matches: keys are compared with their letter case"},
+                    "2: error: key \"offsetx\" never matches: keys are compared with their letter case"},
         MistakeCase{"UnknownKey", "ini/My3DEffect800.ini", "[A]\nTitle=a\nOffsetW=1\n",
-                    "3: unknown key \"OffsetW\""},
+                    "3: error: unknown key \"OffsetW\""},
         MistakeCase{"NotANumber", "ini/My3DEffect800.ini", "[A]\nOffsetX=12px\n",
-                    "2: OffsetX \"12px\" is not a whole number: it reads as 12"},
+                    "2: error: OffsetX \"12px\" is not a whole number: it reads as 12"},
         MistakeCase{"HeaderWithNote", "ini/My3DEffect800.ini", "[A]\n[B] ; new\nTitle=b\n",
-                    "2: looks like a section header, but text follows"},
+                    "2: error: looks like a section header, but text follows"},
         MistakeCase{"LineBeforeFirstSection", "ini/My3DEffect800.ini", "Title=x\n[A]\n",
-                    "1: line before the first section header is never read"},
+                    "1: error: line before the first section header is never read"},
         MistakeCase{"TooFewAniFields", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80\n",
-                    "3: Ani0 has 3 fields, but 5 are read"},
+                    "3: error: Ani0 has 3 fields, but 5 are read"},
         MistakeCase{"TitleWithSpace", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80 0 0\nAni1=Face 1s 48 60 0 -2\n",
-                    "4: Ani1 has 6 fields; only 5 are read (title width height x y) and a "
+                    "4: error: Ani1 has 6 fields; only 5 are read (title width height x y) and a "
                     "title cannot hold a space"},
         MistakeCase{"EntryWithoutLinesEndsRead", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Two]\n[Three]\n"
                     "Ani0=Face3 1 1 0 0\n",
-                    "4: entry section \"Two\" has no lines, so it ends the group and is taken "
+                    "4: error: entry section \"Two\" has no lines, so it ends the group and is taken "
                     "as the next group, but its name does not begin with \"@\": the read stops "
                     "here, and the 1 section after it is never read"},
         MistakeCase{"FirstSectionNotAGroup", "ini/AniSelection.ini",
                     "; faces\n[Face1]\nAni0=Face1 1 1 0 0\n[@NpcFace.Ani]\n",
-                    "2: the first section must be a group [@file]: the read stops here"},
+                    "2: error: the first section must be a group [@file]: the read stops here"},
         MistakeCase{"DuplicateEntryFirstWins", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Again]\nAni0=Face1 2 2 0 0\n",
-                    "4: entry for \"Face1\" in group \"playerface.ani\" repeats line 2"},
+                    "4: warning: entry for \"Face1\" in group \"playerface.ani\" repeats line 2"},
         MistakeCase{"MissingAni0", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni1=Face1s 1 1 0 0\n",
-                    "2: entry \"One\" has no Ani0"},
+                    "2: error: entry \"One\" has no Ani0"},
         MistakeCase{"EmptyValue", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\nAni1=   \n",
-                    "4: \"Ani1\" has an empty value"},
+                    "4: error: \"Ani1\" has an empty value"},
         MistakeCase{"CrOnlyLineEnds", "ini/My3DEffect1024.ini", "[A]\rTitle=a\r[B]\rTitle=b\r",
-                    "1: 3 lines end with CR alone"},
+                    "1: error: 3 lines end with CR alone"},
         MistakeCase{"LineOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
-                    "2: line is 1106 bytes; the reader holds at most 1023"},
+                    "2: error: line is 1106 bytes; the reader holds at most 1023"},
         MistakeCase{"ValueOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
-                    "2: value of \"Title\" is 1100 bytes; the reader returns 1023"},
+                    "2: error: value of \"Title\" is 1100 bytes; the reader returns 1023"},
         MistakeCase{"NameOverLimit", "ini/My3DEffect800.ini", "[" + kLongName + "]\nTitle=a\n",
-                    "1: section name is 70 bytes; the reader keeps at most 63"},
+                    "1: error: section name is 70 bytes; the reader keeps at most 63"},
         MistakeCase{"ChangeNameTrailingBlank", "ini/EffectChange.ini", "Fire01\nFire01_s \n",
-                    "2: trailing blanks stay in the effect name \"Fire01_s \""},
+                    "2: warning: trailing blanks stay in the effect name \"Fire01_s \""},
         MistakeCase{"ChangeNameLooksLikeHeader", "ini/EffectChange.ini", "[Fire]\nFire01\n",
-                    "1: this list has no sections: \"[Fire]\" is taken as an effect name"}),
+                    "1: warning: this list has no sections: \"[Fire]\" is taken as an effect name"}),
     [](const testing::TestParamInfo<MistakeCase>& param) { return param.param.pszName; });
 
 TEST(Checker, CleanFolderAndSampleClientHaveNoFindings)
@@ -167,7 +167,8 @@ TEST(Checker, UnreadableFolderOrFileAndBadCommandLineGiveTwo)
     std::filesystem::remove("ini/EffectChange.ini");
     CheckerRun run = RunChecker({"."});
     EXPECT_EQ(run.nStatus, 2);
-    EXPECT_NE(run.strErr.find("ini/EffectChange.ini: cannot be read"), std::string::npos);
+    EXPECT_NE(run.strOut.find("ini/EffectChange.ini: error: does not exist: the client logs"),
+              std::string::npos) << run.strOut;
     EXPECT_EQ(RunChecker({"no-such-folder"}).nStatus, 2);
     EXPECT_EQ(RunChecker({".", "--mode", "3", "--effect", "Fire"}).nStatus, 2);
     EXPECT_EQ(RunChecker({".", "--mode", "1"}).nStatus, 2);

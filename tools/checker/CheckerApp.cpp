@@ -1,7 +1,7 @@
 // vel_checker: checks a client folder's data files and reports, with file and
 // line, everything that makes the client read less than the author wrote.
 //
-//   vel_checker [FOLDER]                       report; exit 0 clean, 1 findings, 2 unreadable
+//   vel_checker [FOLDER]                       report
 //   vel_checker [FOLDER] --json                what the client holds after loading
 //   vel_checker [FOLDER] --mode N --effect NAME
 //   vel_checker [FOLDER] --mode N --ani FILE TITLE
@@ -17,6 +17,7 @@
 #include "tools/checker/Checks.h"
 #include "tools/checker/ClientState.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/SafeFile.h"
 #include "tools/common/ScratchFolder.h"
 
 namespace fs = std::filesystem;
@@ -27,27 +28,55 @@ const int kExitClean      = 0;
 const int kExitFindings   = 1;
 const int kExitUnreadable = 2;
 
+const char kFooter[] =
+    "Findings are printed as PATH:LINE: error|warning: message, with PATH below FOLDER as\n"
+    "given, so editors and CI problem matchers can jump to them.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  clean: no findings (report), or done (--json, --effect, --ani)\n"
+    "  1  findings\n"
+    "  2  usage error, or a folder or data file that cannot be read (--json still prints\n"
+    "     what the client would load)\n";
+
 const char* const kClientFiles[] = {checker::kEffectFile1024, checker::kEffectFile800,
                                     checker::kChangeFile, checker::kSelectionFile};
 
-// Runs every check and prints the report; the exit status.
-int Report(const std::string& strFolder, std::ostream& out)
+// One client file as the checker read it.
+struct ClientFile {
+    const char*            pszName;
+    toolsupport::InputFile input;
+};
+
+// Runs every check on the files read and prints the report; the exit status.
+int Report(const std::string& strFolder, const std::vector<ClientFile>& vecFiles,
+           std::ostream& out)
 {
-    checker::FindingList findings;
-    bool bRead = checker::CheckEffectTable(checker::kEffectFile1024, findings);
-    bRead = checker::CheckEffectTable(checker::kEffectFile800, findings) && bRead;
-    bRead = checker::CheckChangeList(checker::kChangeFile, findings) && bRead;
-    bRead = checker::CheckSelection(checker::kSelectionFile, findings) && bRead;
+    checker::FindingList findings(strFolder);
+    bool bAllRead = true;
+    for (const ClientFile& file : vecFiles) {
+        if (file.input.state == toolsupport::InputState::Read) {
+            checker::CheckFile(file.pszName, file.input.strBytes, findings);
+            continue;
+        }
+        bAllRead = false;
+        findings.Add(file.pszName, 0, checker::Severity::Error, "%s: %s",
+                     toolsupport::DescribeInput(file.input).c_str(),
+                     checker::ConsequenceOfNoFile(file.pszName));
+    }
     out << findings.Format();
-    if (!bRead)
-        return kExitUnreadable;
-    if (findings.Empty()) {
+    const size_t nShown = findings.ShownCount();
+    if (nShown == 0) {
         out << strFolder << ": no findings in the four data files\n";
         return kExitClean;
     }
-    out << findings.Items().size() << " finding" << (findings.Items().size() == 1 ? "" : "s")
-              << " in " << strFolder << "\n";
-    return kExitFindings;
+    out << nShown << " finding" << (nShown == 1 ? "" : "s") << " in " << strFolder << "\n";
+    return bAllRead ? kExitFindings : kExitUnreadable;
+}
+
+// The path of a client file below the folder as the user gave it.
+std::string ShownPath(const std::string& strFolder, const char* pszFile)
+{
+    return checker::FindingList(strFolder).ShownPath(pszFile);
 }
 
 } // namespace
@@ -57,9 +86,12 @@ namespace checker {
 int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CLI::App app{"Checks a client folder's data files (ini/My3DEffect1024.ini, "
-                 "ini/My3DEffect800.ini, ini/EffectChange.ini, ini/AniSelection.ini)"};
+                 "ini/My3DEffect800.ini, ini/EffectChange.ini, ini/AniSelection.ini)",
+                 "vel_checker"};
     // Paths like /work/client are folders, not Windows-style options.
     app.allow_windows_style_options(false);
+    app.footer(kFooter);
+    app.set_version_flag("--version", "vel_checker " VEL_TOOLS_VERSION);
     std::string strFolder = ".";
     bool bJson = false;
     int nMode = 0;
@@ -88,37 +120,51 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
 
     std::error_code ec;
-    if (!fs::is_directory(strFolder, ec)) {
-        err << strFolder << ": not a folder\n";
+    const fs::file_status status = fs::status(strFolder, ec);
+    if (!fs::exists(status)) {
+        err << strFolder << ": does not exist\n";
         return kExitUnreadable;
     }
-    // The four files are read from a scratch copy, so the library's debug log
-    // never lands in the client folder.
+    if (!fs::is_directory(status)) {
+        err << strFolder << ": is not a folder\n";
+        return kExitUnreadable;
+    }
+    // Each file is read once, without blocking and only when it is a regular
+    // file; the library then loads a scratch copy of what was read, so its
+    // debug log never lands in the client folder and a file the checker could
+    // not read is absent for it, as it is for the client.
     const fs::path folder = fs::absolute(strFolder);
+    std::vector<ClientFile> vecFiles;
+    for (const char* pszFile : kClientFiles)
+        vecFiles.push_back(ClientFile{pszFile, toolsupport::ReadInputFile((folder / pszFile).string())});
     toolsupport::ScratchFolder scratch("vel-checker-");
     bool bAllRead = true;
-    for (const char* pszFile : kClientFiles) {
-        if (!scratch.CopyIn(folder / pszFile, pszFile)) {
-            err << strFolder << "/" << pszFile << ": cannot be read\n";
+    for (const ClientFile& file : vecFiles) {
+        if (file.input.state != toolsupport::InputState::Read) {
             bAllRead = false;
+            continue;
+        }
+        if (!scratch.Put(file.pszName, file.input.strBytes)) {
+            err << "vel_checker: cannot write a scratch copy of " << file.pszName << "\n";
+            return kExitUnreadable;
         }
     }
-    if (!bAllRead)
-        return kExitUnreadable;
-    if (bJson) {
+    if (!bJson && pEffect->count() == 0 && pAni->count() == 0)
+        return Report(strFolder, vecFiles, out);
+
+    for (const ClientFile& file : vecFiles)
+        if (file.input.state != toolsupport::InputState::Read)
+            err << ShownPath(strFolder, file.pszName) << ": "
+                << toolsupport::DescribeInput(file.input) << ": "
+                << checker::ConsequenceOfNoFile(file.pszName) << "\n";
+    if (bJson)
         out << checker::ShowJson(checker::LoadedState()) << "\n";
-        return kExitClean;
-    }
-    if (pEffect->count() > 0) {
+    else if (pEffect->count() > 0)
         out << checker::ResolveEffect(nMode, toolsupport::Utf8ToGbk(strEffect));
-        return kExitClean;
-    }
-    if (pAni->count() > 0) {
+    else
         out << checker::ResolveAni(nMode, toolsupport::Utf8ToGbk(vecAni[0]),
                                    toolsupport::Utf8ToGbk(vecAni[1]));
-        return kExitClean;
-    }
-    return Report(strFolder, out);
+    return bAllRead ? kExitClean : kExitUnreadable;
 }
 
 } // namespace checker

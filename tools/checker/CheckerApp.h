@@ -6,7 +6,8 @@
 namespace checker {
 
 // Runs the checker with a command line (argv[0] first); the exit status:
-// 0 clean, 1 findings, 2 a file or folder cannot be read or the command line is wrong.
+// 0 clean (or done), 1 findings, 2 a file or folder cannot be read or the command
+// line is wrong; --json, --effect and --ani print their answer also then.
 int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 } // namespace checker

@@ -1,9 +1,10 @@
 #include "tools/checker/Checks.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -19,18 +20,6 @@ const char* const kChangeFile     = "ini/EffectChange.ini";
 const char* const kSelectionFile  = "ini/AniSelection.ini";
 
 namespace {
-
-// The whole file as bytes; false when it cannot be read.
-bool ReadBytes(const char* pszFile, std::string& strBytes)
-{
-    std::ifstream in(pszFile, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    strBytes = buf.str();
-    return true;
-}
 
 // The number of elements of a container, for messages.
 template <typename T>
@@ -56,7 +45,7 @@ KeyLine SplitKeyLine(const SourceLine& line)
     if (nEquals == std::string::npos)
         return key;
     key.bHasEquals = true;
-    key.strKey = line.strText.substr(0, nEquals);
+    key.strKey = std::string(line.strText.substr(0, nEquals));
     while (!key.strKey.empty() && (key.strKey.back() == ' ' || key.strKey.back() == '\t')) {
         key.strKey.pop_back();
         key.bBlankBeforeEquals = true;
@@ -65,7 +54,7 @@ KeyLine SplitKeyLine(const SourceLine& line)
     if (!line.bUnterminated)
         while (nValue < line.strText.size() && line.strText[nValue] == ' ')
             ++nValue;
-    key.strValue = line.strText.substr(nValue);
+    key.strValue = std::string(line.strText.substr(nValue));
     return key;
 }
 
@@ -98,18 +87,18 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
                                                    FindingList& findings)
 {
     std::map<std::string, const SourceLine*> mapFound;
-    const std::string strSection = Show(section.pHeader->strName);
+    const std::string strSection = Show(std::string(section.pHeader->strName));
     for (const SourceLine* pLine : section.vecLines) {
         const int n = pLine->nLine;
         if (pLine->strText[0] == '[') {
-            findings.Add(pszFile, n,
+            findings.Add(pszFile, n, Severity::Error,
                          "looks like a section header, but text follows its \"]\": it is read "
                          "as a plain line of section %s", strSection.c_str());
             continue;
         }
         KeyLine key = SplitKeyLine(*pLine);
         if (!key.bHasEquals) {
-            findings.Add(pszFile, n, "no \"=\" in this line: it matches no key of section %s",
+            findings.Add(pszFile, n, Severity::Error, "no \"=\" in this line: it matches no key of section %s",
                          strSection.c_str());
             continue;
         }
@@ -122,61 +111,74 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
                 strNear = k;
         }
         if (!strExact.empty() && key.bBlankBeforeEquals) {
-            findings.Add(pszFile, n, "blank before \"=\": key %s never matches this line",
+            findings.Add(pszFile, n, Severity::Error, "blank before \"=\": key %s never matches this line",
                          Show(strExact).c_str());
             continue;
         }
         if (strExact.empty() && !strNear.empty()) {
-            findings.Add(pszFile, n,
+            findings.Add(pszFile, n, Severity::Error,
                          "key %s never matches: keys are compared with their letter case (%s)",
                          Show(key.strKey).c_str(), Show(strNear).c_str());
             continue;
         }
         if (strExact.empty()) {
-            findings.Add(pszFile, n, "unknown key %s is never read (keys: %s)",
+            findings.Add(pszFile, n, Severity::Error, "unknown key %s is never read (keys: %s)",
                          Show(key.strKey).c_str(), KeyList(vecKeys).c_str());
             continue;
         }
         auto it = mapFound.find(strExact);
         if (it != mapFound.end()) {
-            findings.Add(pszFile, n, "%s repeats: the first one, line %d, counts",
+            findings.Add(pszFile, n, Severity::Warning, "%s repeats: the first one, line %d, counts",
                          Show(strExact).c_str(), it->second->nLine);
             continue;
         }
         mapFound[strExact] = pLine;
         if (key.strValue.empty() && !pLine->bUnterminated)
-            findings.Add(pszFile, n,
+            findings.Add(pszFile, n, Severity::Error,
                          "%s has an empty value: the reader logs \"file format wrong\" and the "
                          "value stays unset", Show(strExact).c_str());
         if (static_cast<int>(key.strValue.size()) > kMaxValueBytes)
-            findings.Add(pszFile, n, "value of %s is %d bytes; the reader returns %d",
+            findings.Add(pszFile, n, Severity::Error, "value of %s is %d bytes; the reader returns %d",
                          Show(strExact).c_str(), Size(key.strValue), kMaxValueBytes);
         if (pLine->bUnterminated && pLine->strText.find("= ") != std::string::npos)
-            findings.Add(pszFile, n,
+            findings.Add(pszFile, n, Severity::Warning,
                          "the file's last line has no line end: the spaces after \"=\" stay in "
                          "the value of %s", Show(strExact).c_str());
     }
     return mapFound;
 }
 
-// Whether a text reads as a whole decimal integer (optional sign) the way
-// atoi reads it; the number it reads as goes to nValue.
-bool IsWholeNumber(const std::string& strText, int& nValue)
+// How a number field's text reads.
+enum class NumberForm { Whole, NotWhole, OutOfRange };
+
+// Whether a text reads as a whole decimal integer (optional sign) within the
+// 32-bit range, the way atoi reads it; the number it reads as goes to nValue.
+NumberForm ReadNumber(const std::string& strText, int& nValue)
 {
     nValue = std::atoi(strText.c_str());
     size_t i = 0;
     while (i < strText.size() && std::isspace(static_cast<unsigned char>(strText[i])))
         ++i;
+    bool bNegative = false;
     if (i < strText.size() && (strText[i] == '+' || strText[i] == '-'))
-        ++i;
+        bNegative = strText[i++] == '-';
     const size_t nDigits = i;
-    while (i < strText.size() && std::isdigit(static_cast<unsigned char>(strText[i])))
+    // The magnitude, held up to just past the range (it stops growing there).
+    const long long nLimit = bNegative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long nMagnitude = 0;
+    while (i < strText.size() && std::isdigit(static_cast<unsigned char>(strText[i]))) {
+        if (nMagnitude <= nLimit)
+            nMagnitude = nMagnitude * 10 + (strText[i] - '0');
         ++i;
+    }
     if (i == nDigits)
-        return false;
+        return NumberForm::NotWhole;
+    const bool bInRange = nMagnitude <= nLimit;
     while (i < strText.size() && (strText[i] == ' ' || strText[i] == '\t'))
         ++i;
-    return i == strText.size();
+    if (i != strText.size())
+        return NumberForm::NotWhole;
+    return bInRange ? NumberForm::Whole : NumberForm::OutOfRange;
 }
 
 // Reports a number field that does not read as the author wrote it.
@@ -184,9 +186,20 @@ void CheckNumber(const char* pszFile, int nLine, const char* pszWhat, const std:
                  FindingList& findings)
 {
     int nValue = 0;
-    if (!IsWholeNumber(strText, nValue))
-        findings.Add(pszFile, nLine, "%s %s is not a whole number: it reads as %d", pszWhat,
+    switch (ReadNumber(strText, nValue)) {
+    case NumberForm::Whole:
+        break;
+    case NumberForm::NotWhole:
+        findings.Add(pszFile, nLine, Severity::Error,
+                     "%s %s is not a whole number: it reads as %d", pszWhat,
                      Show(strText).c_str(), nValue);
+        break;
+    case NumberForm::OutOfRange:
+        findings.Add(pszFile, nLine, Severity::Error,
+                     "%s %s is out of the 32-bit range (-2147483648 to 2147483647): the client "
+                     "reads it as %d", pszWhat, Show(strText).c_str(), nValue);
+        break;
+    }
 }
 
 // Reports what the reader's way of splitting lines does to the whole file:
@@ -200,21 +213,23 @@ void CheckLineEnds(const char* pszFile, const std::vector<SourceLine>& vecLines,
         if (line.bCrAlone && nCrAlone++ == 0)
             nFirst = line.nLine;
         if (line.bZeroEnd)
-            findings.Add(pszFile, line.nLine, "a zero byte ends this line; the reader starts a "
-                                              "new line after it");
+            findings.Add(pszFile, line.nLine, Severity::Error,
+                         "a zero byte ends this line; the reader starts a new line after it");
         if (static_cast<int>(line.strText.size()) > kMaxLineBytes)
-            findings.Add(pszFile, line.nLine, "line is %d bytes; the reader holds at most %d",
+            findings.Add(pszFile, line.nLine, Severity::Error,
+                         "line is %d bytes; the reader holds at most %d",
                          Size(line.strText), kMaxLineBytes);
         if (line.kind == LineKind::Header && static_cast<int>(line.strName.size()) > kMaxTitleBytes)
-            findings.Add(pszFile, line.nLine,
+            findings.Add(pszFile, line.nLine, Severity::Error,
                          "section name is %d bytes; the reader keeps at most %d and logs an "
                          "assertion", Size(line.strName), kMaxTitleBytes);
     }
     if (nCrAlone > 0)
-        findings.Add(pszFile, nFirst,
-                     "%d line%s end%s with CR alone: after a CR the reader skips one byte (the LF "
+        findings.Add(pszFile, nFirst, Severity::Error,
+                     "%s line%s end%s with CR alone: after a CR the reader skips one byte (the LF "
                      "it expects), so the first byte of each following line is lost",
-                     nCrAlone, nCrAlone == 1 ? "" : "s", nCrAlone == 1 ? "s" : "");
+                     Grouped(static_cast<size_t>(nCrAlone)).c_str(), nCrAlone == 1 ? "" : "s",
+                     nCrAlone == 1 ? "s" : "");
 }
 
 // Notes, at each finding on a line whose first byte a lone CR ate, why it reads so.
@@ -231,9 +246,9 @@ void NoteLostBytes(const char* pszFile, const std::vector<SourceLine>& vecLines,
 void CheckBeforeFirst(const char* pszFile, const SourceLayout& layout, FindingList& findings)
 {
     for (const SourceLine* pLine : layout.vecBeforeFirst)
-        findings.Add(pszFile, pLine->nLine,
+        findings.Add(pszFile, pLine->nLine, Severity::Error,
                      "line before the first section header is never read: %s",
-                     Show(CountedText(*pLine)).c_str());
+                     Show(std::string(CountedText(*pLine))).c_str());
 }
 
 // How far the client's effect table read gets: the number of sections it
@@ -277,7 +292,7 @@ void ReportLost(const char* pszFile, const SourceLayout& layout, size_t nStop,
 {
     const SourceSection& stop = layout.vecSections[nStop];
     const size_t nLost = layout.vecSections.size() - nStop - 1;
-    findings.Add(pszFile, stop.pHeader->nLine, "%s: the read stops here, and the %d section%s "
+    findings.Add(pszFile, stop.pHeader->nLine, Severity::Error, "%s: the read stops here, and the %d section%s "
                  "after it %s never read", pszWhy, static_cast<int>(nLost), nLost == 1 ? "" : "s",
                  nLost == 1 ? "is" : "are");
 }
@@ -295,28 +310,25 @@ void CheckEffectValues(const char* pszFile, const std::map<std::string, const So
             continue;
         }
         if (strValue[0] == '\t')
-            findings.Add(pszFile, pLine->nLine,
+            findings.Add(pszFile, pLine->nLine, Severity::Warning,
                          "Title begins with a tab, which stays in the effect name %s",
                          Show(strValue).c_str());
         if (strValue.back() == ' ' || strValue.back() == '\t')
-            findings.Add(pszFile, pLine->nLine,
+            findings.Add(pszFile, pLine->nLine, Severity::Warning,
                          "trailing blanks stay in the effect name %s", Show(strValue).c_str());
     }
 }
 
 // The section name as the reader keeps it.
-std::string KeptName(const std::string& strName)
+std::string KeptName(std::string_view strName)
 {
-    return strName.substr(0, static_cast<size_t>(kMaxTitleBytes));
+    return std::string(strName.substr(0, static_cast<size_t>(kMaxTitleBytes)));
 }
 
 } // namespace
 
-bool CheckEffectTable(const char* pszFile, FindingList& findings)
+void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingList& findings)
 {
-    std::string strBytes;
-    if (!ReadBytes(pszFile, strBytes))
-        return false;
     const std::vector<SourceLine> vecLines = SplitLines(strBytes);
     const SourceLayout layout = GroupSections(vecLines);
     CheckLineEnds(pszFile, vecLines, findings);
@@ -335,36 +347,32 @@ bool CheckEffectTable(const char* pszFile, FindingList& findings)
         const std::string strName = KeptName(section.pHeader->strName);
         auto it = mapSeen.find(strName);
         if (it != mapSeen.end())
-            findings.Add(pszFile, section.pHeader->nLine,
+            findings.Add(pszFile, section.pHeader->nLine, Severity::Warning,
                          "section %s repeats line %d: this later one replaces it",
                          Show(strName).c_str(), it->second);
         mapSeen[strName] = section.pHeader->nLine;
         CheckEffectValues(pszFile, CheckKeys(pszFile, section, vecKeys, findings), findings);
     }
     NoteLostBytes(pszFile, vecLines, findings);
-    return true;
 }
 
-bool CheckChangeList(const char* pszFile, FindingList& findings)
+void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingList& findings)
 {
-    std::string strBytes;
-    if (!ReadBytes(pszFile, strBytes))
-        return false;
     const std::vector<SourceLine> vecLines = SplitLines(strBytes);
     CheckLineEnds(pszFile, vecLines, findings);
     for (const SourceLine& line : vecLines) {
         if (line.kind != LineKind::Data && line.kind != LineKind::Header)
             continue;
         if (line.kind == LineKind::Header)
-            findings.Add(pszFile, line.nLine,
+            findings.Add(pszFile, line.nLine, Severity::Warning,
                          "this list has no sections: %s is taken as an effect name, brackets "
-                         "and all", Show(line.strText).c_str());
+                         "and all", Show(std::string(line.strText)).c_str());
         if (static_cast<int>(line.strText.size()) != line.nMeasured)
-            findings.Add(pszFile, line.nLine,
-                         "trailing blanks stay in the effect name %s", Show(line.strText).c_str());
+            findings.Add(pszFile, line.nLine, Severity::Warning,
+                         "trailing blanks stay in the effect name %s",
+                         Show(std::string(line.strText)).c_str());
     }
     NoteLostBytes(pszFile, vecLines, findings);
-    return true;
 }
 
 namespace {
@@ -460,19 +468,20 @@ void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceL
         return;
     const std::vector<std::string> vecFields = SplitFields(strValue);
     if (vecFields.size() < 5)
-        findings.Add(pszFile, line.nLine,
+        findings.Add(pszFile, line.nLine, Severity::Error,
                      "%s has %d field%s, but 5 are read (title width height x y): the missing "
                      "ones stay 0", strKey.c_str(), Size(vecFields),
                      vecFields.size() == 1 ? "" : "s");
     if (vecFields.size() > 5)
-        findings.Add(pszFile, line.nLine,
+        findings.Add(pszFile, line.nLine, Severity::Error,
                      "%s has %d fields; only 5 are read (title width height x y) and a title "
                      "cannot hold a space", strKey.c_str(), Size(vecFields));
     static const char* const s_apszNames[] = {"title", "width", "height", "offset x",
                                               "offset y"};
     for (size_t i = 0; i < vecFields.size() && i < 5; ++i) {
         if (static_cast<int>(vecFields[i].size()) > kMaxFieldBytes)
-            findings.Add(pszFile, line.nLine, "%s %s is %d bytes; a field holds at most %d",
+            findings.Add(pszFile, line.nLine, Severity::Error,
+                         "%s %s is %d bytes; a field holds at most %d",
                          strKey.c_str(), s_apszNames[i], Size(vecFields[i]), kMaxFieldBytes);
         if (i > 0) {
             const std::string strWhat = strKey + " " + s_apszNames[i];
@@ -482,9 +491,9 @@ void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceL
 }
 
 // The group name the manager keeps for a group section's name.
-std::string GroupName(const std::string& strName)
+std::string GroupName(std::string_view strName)
 {
-    std::string str = strName.substr(1);
+    std::string str(strName.substr(1));
     for (char& ch : str)
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<char>(ch - 'A' + 'a');
@@ -500,7 +509,7 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                             const SelectionReplay& replay, FindingList& findings)
 {
     if (replay.bNoSection) {
-        findings.Add(pszFile, 0, "the file has text but no section: the read fails");
+        findings.Add(pszFile, 0, Severity::Error, "the file has text but no section: the read fails");
         return;
     }
     const std::vector<std::string> vecKeys = {"Ani0", "Ani1", "Ani2"};
@@ -508,7 +517,7 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
     std::string strGroup;
     for (size_t i = 0; i < replay.vecRoles.size() && i < layout.vecSections.size(); ++i) {
         const SourceSection& section = layout.vecSections[i];
-        const std::string& strName = section.pHeader->strName;
+        const std::string strName(section.pHeader->strName);
         const int nLine = section.pHeader->nLine;
         switch (replay.vecRoles[i]) {
         case SectionRole::Stop: {
@@ -523,10 +532,12 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
         case SectionRole::Group:
             strGroup = GroupName(strName);
             if (!section.vecLines.empty())
-                findings.Add(pszFile, nLine, "the lines of a group section are never read");
+                findings.Add(pszFile, nLine, Severity::Error,
+                             "the lines of a group section are never read");
             break;
         case SectionRole::EndsGroup:
-            findings.Add(pszFile, nLine, "entry section %s has no lines: no entry is made",
+            findings.Add(pszFile, nLine, Severity::Error,
+                         "entry section %s has no lines: no entry is made",
                          Show(strName).c_str());
             break;
         case SectionRole::Entry: {
@@ -535,7 +546,7 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                 CheckAniValue(pszFile, strKey, *pLine, findings);
             auto it0 = mapKeys.find("Ani0");
             if (it0 == mapKeys.end()) {
-                findings.Add(pszFile, nLine,
+                findings.Add(pszFile, nLine, Severity::Error,
                              "entry %s has no Ani0: its mode-0 title, the key of every "
                              "lookup, stays empty", Show(strName).c_str());
                 break;
@@ -545,7 +556,7 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
             const EntryKey key{strGroup, vecFields.empty() ? std::string() : vecFields[0]};
             auto it = mapEntries.find(key);
             if (it != mapEntries.end())
-                findings.Add(pszFile, nLine,
+                findings.Add(pszFile, nLine, Severity::Warning,
                              "entry for %s in group %s repeats line %d: the first one wins "
                              "every lookup", Show(key.strTitle).c_str(), Show(strGroup).c_str(),
                              it->second);
@@ -559,18 +570,141 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
 
 } // namespace
 
-bool CheckSelection(const char* pszFile, FindingList& findings)
+void CheckSelection(const char* pszFile, const std::string& strBytes, FindingList& findings)
 {
-    std::string strBytes;
-    if (!ReadBytes(pszFile, strBytes))
-        return false;
     const std::vector<SourceLine> vecLines = SplitLines(strBytes);
     const SourceLayout layout = GroupSections(vecLines);
     CheckLineEnds(pszFile, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
     CheckSelectionSections(pszFile, layout, ReplaySelection(pszFile), findings);
     NoteLostBytes(pszFile, vecLines, findings);
+}
+
+namespace {
+
+// Bytes that are control bytes in a text (tab and line ends are not).
+bool IsControlByte(unsigned char ch)
+{
+    return (ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7F;
+}
+
+// The length of the valid UTF-8 sequence at strBytes[i] (1 for ASCII); 0 when
+// the bytes there are no UTF-8.
+size_t Utf8Length(const std::string& strBytes, size_t i)
+{
+    const unsigned char ch = static_cast<unsigned char>(strBytes[i]);
+    if (ch < 0x80)
+        return 1;
+    const size_t nLen = ch >= 0xC2 && ch <= 0xDF ? 2 : ch >= 0xE0 && ch <= 0xEF ? 3
+                      : ch >= 0xF0 && ch <= 0xF4 ? 4 : 0;
+    if (nLen == 0 || i + nLen > strBytes.size())
+        return 0;
+    for (size_t k = 1; k < nLen; ++k)
+        if ((static_cast<unsigned char>(strBytes[i + k]) & 0xC0) != 0x80)
+            return 0;
+    const unsigned char ch2 = static_cast<unsigned char>(strBytes[i + 1]);
+    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+    if ((ch == 0xE0 && ch2 < 0xA0) || (ch == 0xED && ch2 > 0x9F) || (ch == 0xF0 && ch2 < 0x90) ||
+        (ch == 0xF4 && ch2 > 0x8F))
+        return 0;
+    return nLen;
+}
+
+// The offset of the first multibyte sequence of a text that is valid UTF-8
+// from nStart on; npos when the text is no UTF-8 or plain ASCII.
+size_t FirstUtf8Sequence(const std::string& strBytes, size_t nStart)
+{
+    size_t nFirst = std::string::npos;
+    for (size_t i = nStart; i < strBytes.size();) {
+        const size_t nLen = Utf8Length(strBytes, i);
+        if (nLen == 0)
+            return std::string::npos;
+        if (nLen > 1 && nFirst == std::string::npos)
+            nFirst = i;
+        i += nLen;
+    }
+    return nFirst;
+}
+
+// The line number (as an editor counts: LF, CR LF or CR alone) of a byte offset.
+int LineOfOffset(const std::string& strBytes, size_t nOffset)
+{
+    int nLine = 1;
+    for (size_t i = 0; i < nOffset && i < strBytes.size(); ++i) {
+        if (strBytes[i] == '\n' || (strBytes[i] == '\r' && (i + 1 >= strBytes.size() ||
+                                                              strBytes[i + 1] != '\n')))
+            ++nLine;
+    }
+    return nLine;
+}
+
+} // namespace
+
+bool CheckText(const char* pszFile, const std::string& strBytes, FindingList& findings)
+{
+    if (strBytes.compare(0, 2, "\xFF\xFE") == 0 || strBytes.compare(0, 2, "\xFE\xFF") == 0) {
+        findings.Add(pszFile, 1, Severity::Error,
+                     "saved as UTF-16 (%s endian, byte-order mark %s); the client reads GBK "
+                     "(code page 936) and finds no line it can use: save it as GBK",
+                     strBytes[0] == '\xFF' ? "little" : "big",
+                     strBytes[0] == '\xFF' ? "FF FE" : "FE FF");
+        return false;
+    }
+    size_t nControl = 0;
+    for (char ch : strBytes)
+        if (IsControlByte(static_cast<unsigned char>(ch)))
+            ++nControl;
+    // Text holds a stray control byte now and then; binary content is full of them.
+    if (nControl >= 8 && nControl * 20 >= strBytes.size()) {
+        findings.Add(pszFile, 0, Severity::Error,
+                     "looks like a binary file, not text (%s control bytes in %s bytes): the "
+                     "client reads it as text and takes nothing useful from it",
+                     Grouped(nControl).c_str(), Grouped(strBytes.size()).c_str());
+        return false;
+    }
+    const bool bBom = strBytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const size_t nFirst = FirstUtf8Sequence(strBytes, bBom ? 3 : 0);
+    if (bBom && nFirst != std::string::npos) {
+        findings.Add(pszFile, 1, Severity::Error,
+                     "saved as UTF-8 with a byte-order mark (EF BB BF); the client reads GBK "
+                     "(code page 936), so the mark becomes part of the first line and every "
+                     "non-ASCII name reads differently: save it as GBK without the mark "
+                     "(veldat recode converts it)");
+    } else if (bBom) {
+        findings.Add(pszFile, 1, Severity::Error,
+                     "starts with a UTF-8 byte-order mark (EF BB BF), which the client reads as "
+                     "part of the first line: save it as GBK without the mark");
+    } else if (nFirst != std::string::npos) {
+        findings.Add(pszFile, LineOfOffset(strBytes, nFirst), Severity::Error,
+                     "saved as UTF-8; the client reads GBK (code page 936): save it as GBK "
+                     "(veldat recode converts it; this is the first line with a character "
+                     "outside ASCII)");
+    }
     return true;
+}
+
+void CheckFile(const char* pszFile, const std::string& strBytes, FindingList& findings)
+{
+    if (!CheckText(pszFile, strBytes, findings))
+        return;
+    if (std::strcmp(pszFile, kChangeFile) == 0)
+        CheckChangeList(pszFile, strBytes, findings);
+    else if (std::strcmp(pszFile, kSelectionFile) == 0)
+        CheckSelection(pszFile, strBytes, findings);
+    else
+        CheckEffectTable(pszFile, strBytes, findings);
+}
+
+const char* ConsequenceOfNoFile(const char* pszFile)
+{
+    if (std::strcmp(pszFile, kChangeFile) == 0)
+        return "the client logs \"error on open\" and reads nothing from it: the change list "
+               "stays empty";
+    if (std::strcmp(pszFile, kSelectionFile) == 0)
+        return "the client logs \"error on open\" and reads nothing from it: no animation is "
+               "adapted to the screen mode";
+    return "the client reads nothing from it: its effect table stays empty and effects keep "
+           "their own names";
 }
 
 } // namespace checker

@@ -16,10 +16,21 @@ extern const char* const kEffectFile800;
 extern const char* const kChangeFile;
 extern const char* const kSelectionFile;
 
-// Each check reads its file relative to the working directory and adds what
-// it finds; false when the file cannot be read.
-bool CheckEffectTable(const char* pszFile, FindingList& findings);
-bool CheckChangeList(const char* pszFile, FindingList& findings);
-bool CheckSelection(const char* pszFile, FindingList& findings);
+// Each check takes the file's bytes and adds what it finds; the replay of
+// the client's read opens the same file below the working directory.
+void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingList& findings);
+void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingList& findings);
+void CheckSelection(const char* pszFile, const std::string& strBytes, FindingList& findings);
+
+// Reports what the file's encoding does to the client's read (byte-order
+// marks, UTF-8, UTF-16, binary content); false when the file is no text the
+// reader can use, so that its lines are not checked one by one.
+bool CheckText(const char* pszFile, const std::string& strBytes, FindingList& findings);
+
+// CheckText, then the check of the client file pszFile (one of the four).
+void CheckFile(const char* pszFile, const std::string& strBytes, FindingList& findings);
+
+// What the client does when it cannot open pszFile (one of the four).
+const char* ConsequenceOfNoFile(const char* pszFile);
 
 } // namespace checker

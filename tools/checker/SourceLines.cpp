@@ -11,7 +11,7 @@ bool IsBlank(char ch)
 }
 
 // The line kind of a counted text, as the reader classifies it.
-LineKind Classify(const std::string& strCounted)
+LineKind Classify(std::string_view strCounted)
 {
     if (strCounted.empty())
         return LineKind::Blank;
@@ -24,7 +24,7 @@ LineKind Classify(const std::string& strCounted)
 
 } // namespace
 
-std::string CountedText(const SourceLine& line)
+std::string_view CountedText(const SourceLine& line)
 {
     return line.strText.substr(0, static_cast<size_t>(line.nMeasured));
 }
@@ -46,7 +46,7 @@ std::vector<SourceLine> SplitLines(const std::string& strBytes)
         while (nPos < nSize && strBytes[nPos] != '\n' && strBytes[nPos] != '\r' &&
                strBytes[nPos] != '\0')
             ++nPos;
-        line.strText = strBytes.substr(nStart, nPos - nStart);
+        line.strText = std::string_view(strBytes).substr(nStart, nPos - nStart);
         size_t nMeasured = line.strText.size();
         while (nMeasured > 0 && IsBlank(line.strText[nMeasured - 1]))
             --nMeasured;

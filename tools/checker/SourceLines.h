@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace checker {
@@ -17,10 +18,10 @@ enum class LineKind { Blank, Comment, Header, Data };
 
 struct SourceLine {
     int         nLine = 0;           // 1-based, as an editor counts
-    std::string strText;             // from the first non-blank byte to the line end
+    std::string_view strText;        // from the first non-blank byte to the line end
     int         nMeasured = 0;       // length without trailing blanks
     LineKind    kind = LineKind::Blank;
-    std::string strName;             // section name of a header
+    std::string_view strName;        // section name of a header
     bool        bCrAlone = false;    // ended by a CR whose next byte was eaten
     char        chEaten = 0;         // the eaten byte
     bool        bZeroEnd = false;    // ended by a zero byte
@@ -28,11 +29,12 @@ struct SourceLine {
     bool        bFirstLost = false;  // its first byte was eaten after a lone CR
 };
 
-// The file's lines, blank and comment lines included.
+// The file's lines, blank and comment lines included; their texts are views
+// of strBytes, which must outlive them.
 std::vector<SourceLine> SplitLines(const std::string& strBytes);
 
 // The counted text of a line (trailing blanks dropped).
-std::string CountedText(const SourceLine& line);
+std::string_view CountedText(const SourceLine& line);
 
 // A section as the reader collects it: its header and the data lines after it.
 struct SourceSection {

@@ -1,5 +1,6 @@
 #include "tools/common/ScratchFolder.h"
 
+#include <fstream>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -13,6 +14,8 @@ ScratchFolder::ScratchFolder(const std::string& strPrefix) : m_previous(fs::curr
     do {
         m_dir = fs::temp_directory_path() / (strPrefix + std::to_string(rd()));
     } while (!fs::create_directory(m_dir, ec));
+    // Only this user reads the copy, whatever the umask.
+    fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace, ec);
     fs::current_path(m_dir);
 }
 
@@ -34,6 +37,18 @@ bool ScratchFolder::CopyIn(const fs::path& source, const std::string& strRelativ
         return !ec;
     }
     return fs::is_regular_file(source, ec) && fs::copy_file(source, target, ec);
+}
+
+bool ScratchFolder::Put(const std::string& strRelative, const std::string& strBytes)
+{
+    std::error_code ec;
+    const fs::path target = m_dir / strRelative;
+    if (target.has_parent_path())
+        fs::create_directories(target.parent_path(), ec);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 } // namespace toolsupport

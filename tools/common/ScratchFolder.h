@@ -20,6 +20,8 @@ public:
     // Copies a file or a folder (with everything below it) to the same
     // relative place here; false when it cannot be read or copied.
     bool            CopyIn(const std::filesystem::path& source, const std::string& strRelative);
+    // Writes bytes to a file at the relative place here; false on failure.
+    bool            Put(const std::string& strRelative, const std::string& strBytes);
 
 private:
     std::filesystem::path m_previous;
