@@ -3,7 +3,12 @@
 // exactly what the library holds after it loads the same folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +23,12 @@
 #include "tests/common/TestSupport.h"
 #include "tools/checker/CheckerApp.h"
 #include "tools/common/GbkText.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -34,11 +45,12 @@ const std::map<std::string, std::string> kCleanClient = {
                              "[Two]\nAni0=Face2 80 96 1 1\n"},
 };
 
-// Writes the clean client with one file replaced.
-void WriteClient(const std::string& strFile = "", const std::string& strBytes = "")
+// Writes the clean client with one file replaced, below a folder.
+void WriteClient(const std::string& strFile = "", const std::string& strBytes = "",
+                 const std::string& strFolder = ".")
 {
     for (const auto& [strName, strText] : kCleanClient)
-        WriteFile(strName, strName == strFile ? strBytes : strText);
+        WriteFile(strFolder + "/" + strName, strName == strFile ? strBytes : strText);
 }
 
 struct CheckerRun {
@@ -297,5 +309,181 @@ TEST(CheckerResolve, ShowsTheFaceOfTheMode)
     EXPECT_EQ(run.strOut, "mode 0: ani/Other.ani Walk -> title Walk, real size none (the frames' "
                           "own size), offset (0, 0)\n");
 }
+
+// The fixture folders: each holds the files that replace the clean client's
+// (a folder where a file should be, too) and expected.txt, "exit N" and then
+// the report exactly, paths below "client". "{atoi:TEXT}" in it stands for
+// what atoi makes of TEXT on this build (out-of-range texts differ by C library).
+struct FixtureCase {
+    const char*           pszName;
+    std::function<void()> generate;   // more files made in place, or null
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+// The text of expected.txt with its placeholders filled in.
+std::string ExpectedReport(const std::string& strText)
+{
+    std::string strOut;
+    size_t nPos = 0;
+    for (;;) {
+        const size_t nAt = strText.find("{atoi:", nPos);
+        if (nAt == std::string::npos)
+            return strOut + strText.substr(nPos);
+        const size_t nEnd = strText.find('}', nAt);
+        strOut += strText.substr(nPos, nAt - nPos);
+        strOut += std::to_string(std::atoi(strText.substr(nAt + 6, nEnd - nAt - 6).c_str()));
+        nPos = nEnd + 1;
+    }
+}
+
+// Copies a fixture's files over the client, replacing what is in their way.
+void OverlayFixture(const std::filesystem::path& fixture, const std::filesystem::path& client)
+{
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(fixture)) {
+        const fs::path relative = fs::relative(entry.path(), fixture);
+        if (relative == "expected.txt")
+            continue;
+        const fs::path target = client / relative;
+        if (entry.is_directory()) {
+            if (!fs::is_directory(target)) {
+                fs::remove(target);
+                fs::create_directories(target);
+            }
+        } else {
+            fs::create_directories(target.parent_path());
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+class CheckerFixture : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(CheckerFixture, ReportsExactlyWhatIsExpected)
+{
+    const FixtureCase& c = GetParam();
+    const std::filesystem::path fixture = std::filesystem::path(VEL_CHECKER_FIXTURES) / c.pszName;
+    WriteClient("", "", "client");
+    OverlayFixture(fixture, "client");
+    if (c.generate)
+        c.generate();
+    const CheckerRun run = RunChecker({"client"});
+    const std::string strExpected = ExpectedReport(testsupport::ReadFile((fixture / "expected.txt").string()));
+    ASSERT_FALSE(strExpected.empty()) << "no expected.txt in " << fixture;
+    EXPECT_EQ("exit " + std::to_string(run.nStatus) + "\n" + run.strOut, strExpected) << run.strErr;
+}
+
+// "[s]" and then nCopies lines "zzzz" ended by CR alone, each CR eating the
+// next line's first byte ("Q").
+void WriteCrNotes(int nCopies)
+{
+    std::string strText = "[s]\n";
+    for (int i = 0; i < nCopies; ++i)
+        strText += "zzzz\rQ";
+    WriteFile("client/ini/My3DEffect1024.ini", strText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, CheckerFixture,
+    testing::Values(
+        FixtureCase{"folder-as-data-file", nullptr},
+        FixtureCase{"missing-change-list",
+                    [] { std::filesystem::remove("client/ini/EffectChange.ini"); }},
+        FixtureCase{"utf8-without-bom", nullptr},
+        FixtureCase{"utf8-bom-change-list", nullptr},
+        FixtureCase{"utf8-bom-and-chinese", nullptr},
+        FixtureCase{"utf16-little-endian", nullptr},
+        FixtureCase{"utf16-big-endian", nullptr},
+        FixtureCase{"cr-only-line-ends", nullptr},
+        FixtureCase{"stray-lines", nullptr},
+        FixtureCase{"cr-notes-40000", [] { WriteCrNotes(40000); }},
+        FixtureCase{"out-of-range-numbers", nullptr},
+        FixtureCase{"escape-codes", nullptr},
+        FixtureCase{"binary-content", nullptr}),
+    [](const testing::TestParamInfo<FixtureCase>& param) {
+        std::string strName = param.param.pszName;
+        for (char& ch : strName)
+            if (ch == '-')
+                ch = '_';
+        return strName;
+    });
+
+TEST(CheckerJson, PrintsWhatTheClientLoadsAlsoWhenAFileCannotBeRead)
+{
+    WriteClient("", "", "client");
+    std::filesystem::remove("client/ini/EffectChange.ini");
+    std::filesystem::remove("client/ini/AniSelection.ini");
+    std::filesystem::create_directory("client/ini/AniSelection.ini");
+    const CheckerRun run = RunChecker({"client", "--json"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr,
+              "client/ini/EffectChange.ini: does not exist: the client logs \"error on open\" and "
+              "reads nothing from it: the change list stays empty\n"
+              "client/ini/AniSelection.ini: is a folder, not a file: the client logs \"error on "
+              "open\" and reads nothing from it: no animation is adapted to the screen mode\n");
+    const nlohmann::json shown = nlohmann::json::parse(run.strOut);
+    EXPECT_EQ(shown["effects"][0]["Fire"]["title"], "Fire01");
+    EXPECT_EQ(shown["changes"], nlohmann::json::array());
+    EXPECT_EQ(shown["selection"], nlohmann::json::array());
+    EXPECT_EQ(shown["log"], nlohmann::json({"error on open ini/EffectChange.ini.",
+                                            "error on open ini/AniSelection.ini."}));
+}
+
+TEST(Checker, HelpListsTheExitCodesAndVersionIsTheProjects)
+{
+    CheckerRun run = RunChecker({"--help"});
+    EXPECT_EQ(run.nStatus, 0);
+    for (const char* pszPart : {"Exit status:", "0  clean", "1  findings", "2  usage error"})
+        EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
+    run = RunChecker({"--version"});
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strOut, "vel_checker " VEL_TOOLS_VERSION "\n");
+}
+
+TEST(Checker, AFolderThatIsMissingOrAFileSaysSo)
+{
+    WriteFile("plain.txt", "x");
+    CheckerRun run = RunChecker({"no-such-folder"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr, "no-such-folder: does not exist\n");
+    run = RunChecker({"plain.txt"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr, "plain.txt: is not a folder\n");
+}
+
+#ifndef _WIN32
+TEST(Checker, AFifoOrADeviceAsADataFileIsReportedAtOnce)
+{
+    WriteClient("", "", "client");
+    std::filesystem::remove("client/ini/My3DEffect800.ini");
+    ASSERT_EQ(mkfifo("client/ini/My3DEffect800.ini", 0600), 0);
+    std::filesystem::remove("client/ini/EffectChange.ini");
+    std::filesystem::create_symlink("/dev/zero", "client/ini/EffectChange.ini");
+    auto pending = std::async(std::launch::async, [] { return RunChecker({"client"}); });
+    const bool bAnswered =
+        pending.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    if (!bAnswered) {
+        // Unblock a reader stuck on the FIFO, so that the test ends.
+        const int fd = open("client/ini/My3DEffect800.ini", O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            close(fd);
+    }
+    EXPECT_TRUE(bAnswered);
+    const CheckerRun run = pending.get();
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strOut,
+              "client/ini/My3DEffect800.ini: error: is not a regular file (a FIFO, device or "
+              "socket): the client reads nothing from it: its effect table stays empty and "
+              "effects keep their own names\n"
+              "client/ini/EffectChange.ini: error: is not a regular file (a FIFO, device or "
+              "socket): the client logs \"error on open\" and reads nothing from it: the change "
+              "list stays empty\n"
+              "2 findings in client\n");
+}
+#endif
 
 } // namespace

@@ -58,6 +58,17 @@ KeyLine SplitKeyLine(const SourceLine& line)
     return key;
 }
 
+// Whether a text holds control bytes (tab aside), which no editor shows.
+bool HasControlBytes(std::string_view str)
+{
+    for (char ch : str) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 // Whether two keys differ only in letter case.
 bool SameLetters(const std::string& a, const std::string& b)
 {
@@ -137,6 +148,10 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
             findings.Add(pszFile, n, Severity::Error,
                          "%s has an empty value: the reader logs \"file format wrong\" and the "
                          "value stays unset", Show(strExact).c_str());
+        if (HasControlBytes(key.strValue))
+            findings.Add(pszFile, n, Severity::Warning,
+                         "value of %s holds control bytes, which no editor shows and which stay "
+                         "in the value: %s", Show(strExact).c_str(), Show(key.strValue).c_str());
         if (static_cast<int>(key.strValue.size()) > kMaxValueBytes)
             findings.Add(pszFile, n, Severity::Error, "value of %s is %d bytes; the reader returns %d",
                          Show(strExact).c_str(), Size(key.strValue), kMaxValueBytes);
@@ -292,6 +307,11 @@ void ReportLost(const char* pszFile, const SourceLayout& layout, size_t nStop,
 {
     const SourceSection& stop = layout.vecSections[nStop];
     const size_t nLost = layout.vecSections.size() - nStop - 1;
+    if (nLost == 0) {
+        findings.Add(pszFile, stop.pHeader->nLine, Severity::Error, "%s: the read stops here",
+                     pszWhy);
+        return;
+    }
     findings.Add(pszFile, stop.pHeader->nLine, Severity::Error, "%s: the read stops here, and the %d section%s "
                  "after it %s never read", pszWhy, static_cast<int>(nLost), nLost == 1 ? "" : "s",
                  nLost == 1 ? "is" : "are");
@@ -367,6 +387,10 @@ void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingLi
             findings.Add(pszFile, line.nLine, Severity::Warning,
                          "this list has no sections: %s is taken as an effect name, brackets "
                          "and all", Show(std::string(line.strText)).c_str());
+        if (HasControlBytes(line.strText))
+            findings.Add(pszFile, line.nLine, Severity::Warning,
+                         "the effect name holds control bytes, which no editor shows: %s",
+                         Show(std::string(line.strText)).c_str());
         if (static_cast<int>(line.strText.size()) != line.nMeasured)
             findings.Add(pszFile, line.nLine, Severity::Warning,
                          "trailing blanks stay in the effect name %s",
