@@ -2,9 +2,9 @@
 // section, key, line or typed field. Lines and fields are bytes of the
 // multibyte code page; nothing is decoded.
 #include "base/VelIni.h"
+#include "base/VelIniScan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -21,10 +21,9 @@
 
 namespace {
 
-const int kLineBufSize  = 1024;   // copy of the line last read, terminator included
-const int kScanPadding  = static_cast<int>(sizeof(std::uintptr_t));   // zero bytes after the terminator
-const int kValueBufSize = 1024;   // GetString / GetInt value, terminator included
-const int kFieldBufSize = 256;    // one field of ReadFields, terminator included
+const int kLineBufSize  = iniscan::kMaxLineBytes + 1;    // copy of the line last read
+const int kValueBufSize = iniscan::kMaxValueBytes + 1;   // GetString / GetInt value
+const int kFieldBufSize = iniscan::kMaxFieldBytes + 1;   // one field of ReadFields
 const int kTextBufSize  = 1024;   // ParseString's copy of its text, terminator included
 const int kMaxFields    = 10;
 
@@ -65,150 +64,31 @@ const LoadPlan& PlanFor(const char* pszFile)
     return other;
 }
 
-// Whether the byte is a blank: space or tab.
-bool IsBlank(char ch)
-{
-    return ch == ' ' || ch == '\t';
-}
-
-// Whether the byte ends a line: LF, CR or a zero byte.
-bool IsLineEnd(char ch)
-{
-    return ch == '\n' || ch == '\r' || ch == '\0';
-}
-
-// The first byte at or after p that is not a blank; a zero byte stops it.
-char* SkipBlanks(char* p)
-{
-    while (IsBlank(*p))
-        ++p;
-    return p;
-}
-
-// The first byte at or after p that ends a line: LF, CR or a zero byte; the
-// text's terminator stops the scan at the latest. Reads the text a word at a
-// time, so kScanPadding readable bytes must follow the terminator.
-template <typename Char>
-Char* FindLineEnd(Char* p)
-{
-    using Word = std::uintptr_t;
-    if constexpr (std::endian::native == std::endian::little) {
-        const Word kOnes = ~Word(0) / 0xFF;   // 0x01 in every byte
-        const Word kHigh = kOnes * 0x80;
-        for (;;) {
-            Word w;
-            std::memcpy(&w, p, sizeof(w));
-            // The high bit of each byte below 14 (LF, CR and zero are); above
-            // the first such byte a borrow may mark others, below it none.
-            Word nBelow = (w - kOnes * ('\r' + 1)) & ~w & kHigh;
-            if (nBelow == 0) {
-                p += sizeof(w);
-                continue;
-            }
-            p += std::countr_zero(nBelow) / 8;
-            if (IsLineEnd(*p))
-                return p;
-            ++p;   // a tab or another control byte: go on after it
-        }
-    }
-    while (!IsLineEnd(*p))
-        ++p;
-    return p;
-}
-
-// Whether the byte is white space as the C locale's isspace has it.
-bool IsSpace(char ch)
-{
-    return ch == ' ' || (ch >= '\t' && ch <= '\r');
-}
-
-// Whether a data line of measured length nLen opens a section: "[" ... "]".
-bool IsHeader(const char* pLine, int nLen)
-{
-    return nLen >= 2 && pLine[0] == '[' && pLine[nLen - 1] == ']';
-}
-
-// Whether a line starting at pLine is a comment: ";" or "//".
-bool IsComment(const char* pLine)
-{
-    return pLine[0] == ';' || (pLine[0] == '/' && pLine[1] == '/');
-}
-
-// One line of the text as the reader splits it.
-struct RawLine {
-    char* pFirst;   // its first byte that is not a blank
-    char* pEnd;     // the byte that ends it: LF, CR, zero or the text's terminator
-    char* pNext;    // where the next line starts; null for the final line
-    int   nLen;     // measured length: from pFirst to its last byte that is not a blank
-};
-
-// The line that starts at pLine, in a text that ends (with its terminator) at
-// pTextEnd.
-inline RawLine ScanLine(char* pLine, char* pTextEnd)
-{
-    RawLine line;
-    line.pFirst = SkipBlanks(pLine);
-    // The text's terminator at pTextEnd stops both scans.
-    char* p = FindLineEnd(line.pFirst);
-    char* pCounted = p;   // one past the last byte that is not a blank
-    while (pCounted > line.pFirst && IsBlank(pCounted[-1]))
-        --pCounted;
-    line.nLen = static_cast<int>(pCounted - line.pFirst);
-    line.pEnd = p;
-    // A CR takes the byte after it as well, whatever it is (the LF of CR LF);
-    // a line without a complete line end is the final one.
-    ptrdiff_t nEndBytes = (p < pTextEnd && *p == '\r') ? 2 : 1;
-    line.pNext = pTextEnd - p < nEndBytes ? nullptr : p + nEndBytes;
-    return line;
-}
+using iniscan::IsBlank;
+using iniscan::IsHeader;
+using iniscan::IsLineEnd;
+using iniscan::IsSpace;
+using iniscan::RawLine;
 
 // Whether a data line (not blank, not a comment) follows the cursor: then
 // *pLine is that line and pCur stands after it. Every line passed over moves
 // the cursor; the final line leaves it at pTextEnd and its start in *ppLastLine.
-inline bool NextDataLine(char*& pCur, char* pTextEnd, char** ppLastLine, RawLine* pLine)
+inline bool NextDataLine(const char*& pCur, const char* pTextEnd, const char** ppLastLine,
+                         RawLine* pLine)
 {
     while (pCur < pTextEnd) {
-        char* pStart = pCur;
-        *pLine = ScanLine(pStart, pTextEnd);
+        const char* pStart = pCur;
+        *pLine = iniscan::ScanLine(pStart, pTextEnd);
         if (pLine->pNext == nullptr) {
             *ppLastLine = pStart;
             pCur = pTextEnd;
         } else {
             pCur = pLine->pNext;
         }
-        if (pLine->nLen > 0 && !IsComment(pLine->pFirst))
+        if (iniscan::IsDataOrHeader(*pLine))
             return true;
     }
     return false;
-}
-
-// The value part of a line, just after "key=", or null when the line does not
-// start with the key's bytes followed by "=". Stops at any zero byte, so it
-// never reads past the text's terminator.
-const char* MatchKey(const char* pLine, const char* pKey, size_t nKey)
-{
-    for (size_t i = 0; i < nKey; ++i) {
-        if (pLine[i] == '\0' || pLine[i] != pKey[i])
-            return nullptr;
-    }
-    return pLine[nKey] == '=' ? pLine + nKey + 1 : nullptr;
-}
-
-// The value part of a data line of nLine bytes (its line end not counted)
-// that starts with the key's bytes followed by "=", or null. A key shorter
-// than the line cannot meet a zero byte or a line end on the way, so its last
-// byte and the "=" are tested first; a longer one may match across lines.
-inline const char* MatchKeyInLine(const char* pLine, size_t nLine, const char* pKey, size_t nKey)
-{
-    if (nKey == 0 || nKey >= nLine)
-        return MatchKey(pLine, pKey, nKey);
-    if (pLine[nKey] != '=' || pLine[nKey - 1] != pKey[nKey - 1])
-        return nullptr;
-    for (size_t i = 0; i + 1 < nKey; ++i) {
-        if (pLine[i] != pKey[i])
-            return nullptr;
-    }
-    return pLine + nKey + 1;
 }
 
 // The length of a string's text up to its first zero byte (keys are short:
@@ -383,7 +263,7 @@ bool CVelIni::AllocateText(int nSize)
 {
     // The line scan reads whole words: zero bytes after the terminator keep
     // its reads inside the block.
-    m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1 + kScanPadding));
+    m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1 + iniscan::kScanPadding));
     m_pLineBuf = static_cast<char*>(std::malloc(kLineBufSize));
     if (m_pBuf == nullptr || m_pLineBuf == nullptr) {
         // Only the two buffers: the caller still holds the open file and
@@ -395,7 +275,7 @@ bool CVelIni::AllocateText(int nSize)
         return false;
     }
     m_pLineBuf[0] = '\0';
-    std::memset(m_pBuf + nSize + 1, 0, kScanPadding);
+    std::memset(m_pBuf + nSize + 1, 0, iniscan::kScanPadding);
     return true;
 }
 
@@ -465,7 +345,7 @@ bool CVelIni::NextSection()
         return false;
     m_vecLine.clear();
 
-    char* const pTextEnd = m_pBuf + m_nSize;
+    const char* const pTextEnd = m_pBuf + m_nSize;
     RawLine line;
     do {
         if (!NextDataLine(m_pCur, pTextEnd, &m_pLastLine, &line))
@@ -474,13 +354,16 @@ bool CVelIni::NextSection()
 
     size_t nSize = static_cast<size_t>(line.nLen);
     ASSERT(sizeof(m_szTitle) > nSize - 2);
-    size_t nName = std::min(nSize - 2, sizeof(m_szTitle) - 1);
-    std::memcpy(m_szTitle, line.pFirst + 1, nName);
+    static_assert(sizeof(m_szTitle) == iniscan::kMaxTitleBytes + 1, "the name is cut to the title");
+    size_t nFull = 0;
+    size_t nName = 0;
+    const char* pName = iniscan::HeaderName(line, &nName, &nFull);
+    std::memcpy(m_szTitle, pName, nName);
     m_szTitle[nName] = '\0';
     m_nTitle = nName;   // a line holds no zero byte: the name has none either
 
     // The cursor stays in a local while the section's lines are collected.
-    char* pCur = m_pCur;
+    const char* pCur = m_pCur;
     while (NextDataLine(pCur, pTextEnd, &m_pLastLine, &line)) {
         if (IsHeader(line.pFirst, line.nLen)) {
             // The next NextSection starts with this header.
@@ -565,23 +448,13 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
 const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const
 {
     for (const SectionLine& line : m_vecLine) {
-        const char* p = MatchKeyInLine(line.pFirst, static_cast<size_t>(line.pEnd - line.pFirst),
-                                       pKey, nKey);
+        const char* p = iniscan::MatchKeyInLine(line.pFirst,
+                                                static_cast<size_t>(line.pEnd - line.pFirst),
+                                                pKey, nKey);
         if (p == nullptr)
             continue;
-        if (p >= m_pLastLine) {
-            *pbFinal = true;
-            *pnLen   = static_cast<size_t>(m_pBuf + m_nSize - p);
-            return p;
-        }
-        *pbFinal = false;
-        while (*p == ' ')
-            ++p;
-        // A key that holds a line end matches across lines: its value then
-        // ends with the line it lies on, not with the line the match began on.
-        const char* pEnd = p <= line.pEnd ? line.pEnd : FindLineEnd(p);
-        *pnLen = static_cast<size_t>(pEnd - p);
-        return p;
+        *pbFinal = p >= m_pLastLine;
+        return iniscan::ValueSpan(p, line.pEnd, *pbFinal, m_pBuf + m_nSize, pnLen);
     }
     return nullptr;
 }

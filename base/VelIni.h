@@ -87,8 +87,8 @@ private:
     FILE*                    m_fp;
     CVelDatFile              m_datFile;
     char*                    m_pBuf;
-    char*                    m_pCur;
-    char*                    m_pLastLine;
+    const char*              m_pCur;
+    const char*              m_pLastLine;
     const char*              m_pszText;
     char*                    m_pLineBuf;
     int                      m_nSize;
