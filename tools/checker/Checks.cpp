@@ -36,25 +36,21 @@ struct KeyLine {
     std::string strValue;     // the value as the reader returns it
 };
 
-// The key line view of a data line: the reader skips spaces after "=" (not
-// tabs), and keeps them on an unterminated final line.
+// The key line view of a data line, from the reader's own key and value
+// spans: the key is what precedes the first "=" (blanks before the "=" make
+// it a key that no lookup gives).
 KeyLine SplitKeyLine(const SourceLine& line)
 {
     KeyLine key;
-    const size_t nEquals = line.strText.find('=');
-    if (nEquals == std::string::npos)
+    if (!line.bHasEquals)
         return key;
     key.bHasEquals = true;
-    key.strKey = std::string(line.strText.substr(0, nEquals));
+    key.strKey = std::string(line.strKeyBytes);
     while (!key.strKey.empty() && (key.strKey.back() == ' ' || key.strKey.back() == '\t')) {
         key.strKey.pop_back();
         key.bBlankBeforeEquals = true;
     }
-    size_t nValue = nEquals + 1;
-    if (!line.bUnterminated)
-        while (nValue < line.strText.size() && line.strText[nValue] == ' ')
-            ++nValue;
-    key.strValue = std::string(line.strText.substr(nValue));
+    key.strValue = std::string(line.strValue);
     return key;
 }
 
@@ -349,7 +345,8 @@ std::string KeptName(std::string_view strName)
 
 void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingList& findings)
 {
-    const std::vector<SourceLine> vecLines = SplitLines(strBytes);
+    const SourceText text(strBytes);
+    const std::vector<SourceLine>& vecLines = text.Lines();
     const SourceLayout layout = GroupSections(vecLines);
     CheckLineEnds(pszFile, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
@@ -378,7 +375,8 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingL
 
 void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingList& findings)
 {
-    const std::vector<SourceLine> vecLines = SplitLines(strBytes);
+    const SourceText text(strBytes);
+    const std::vector<SourceLine>& vecLines = text.Lines();
     CheckLineEnds(pszFile, vecLines, findings);
     for (const SourceLine& line : vecLines) {
         if (line.kind != LineKind::Data && line.kind != LineKind::Header)
@@ -596,7 +594,8 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
 
 void CheckSelection(const char* pszFile, const std::string& strBytes, FindingList& findings)
 {
-    const std::vector<SourceLine> vecLines = SplitLines(strBytes);
+    const SourceText text(strBytes);
+    const std::vector<SourceLine>& vecLines = text.Lines();
     const SourceLayout layout = GroupSections(vecLines);
     CheckLineEnds(pszFile, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);

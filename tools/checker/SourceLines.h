@@ -1,37 +1,53 @@
-// A data file split into lines exactly as the reader splits it, with the
-// line numbers an editor shows.
+// A data file split into lines by the reader's own line model
+// (base/VelIniScan.h), with the line numbers an editor shows and the key and
+// value the reader finds on each line.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/VelIniScan.h"
+
 namespace checker {
 
 // Limits of the reader's buffers, terminator not counted.
-const int kMaxLineBytes  = 1023;   // line buffer
-const int kMaxTitleBytes = 63;     // section name
-const int kMaxValueBytes = 1023;   // value of a key
-const int kMaxFieldBytes = 255;    // one field of a value split into fields
+const int kMaxLineBytes  = iniscan::kMaxLineBytes;    // line buffer
+const int kMaxTitleBytes = iniscan::kMaxTitleBytes;   // section name
+const int kMaxValueBytes = iniscan::kMaxValueBytes;   // value of a key
+const int kMaxFieldBytes = iniscan::kMaxFieldBytes;   // one field of a value split into fields
 
-enum class LineKind { Blank, Comment, Header, Data };
+using LineKind = iniscan::LineKind;
 
 struct SourceLine {
-    int         nLine = 0;           // 1-based, as an editor counts
-    std::string_view strText;        // from the first non-blank byte to the line end
-    int         nMeasured = 0;       // length without trailing blanks
-    LineKind    kind = LineKind::Blank;
-    std::string_view strName;        // section name of a header
-    bool        bCrAlone = false;    // ended by a CR whose next byte was eaten
-    char        chEaten = 0;         // the eaten byte
-    bool        bZeroEnd = false;    // ended by a zero byte
-    bool        bUnterminated = false; // the final line, without a line end
-    bool        bFirstLost = false;  // its first byte was eaten after a lone CR
+    int              nLine = 0;            // 1-based, as an editor counts
+    std::string_view strText;              // from the first non-blank byte to the line end
+    int              nMeasured = 0;        // length without trailing blanks
+    LineKind         kind = LineKind::Blank;
+    std::string_view strName;              // section name of a header, before the reader's cut
+    bool             bCrAlone = false;     // ended by a CR whose next byte was eaten
+    char             chEaten = 0;          // the eaten byte
+    bool             bZeroEnd = false;     // ended by a zero byte
+    bool             bUnterminated = false; // the final line, without a line end
+    bool             bFirstLost = false;   // its first byte was eaten after a lone CR
+    bool             bHasEquals = false;   // a data line holding "="
+    std::string_view strKeyBytes;          // the bytes before its first "="
+    std::string_view strValue;             // the value the reader gives for that key
 };
 
-// The file's lines, blank and comment lines included; their texts are views
-// of strBytes, which must outlive them.
-std::vector<SourceLine> SplitLines(const std::string& strBytes);
+// The lines of a file, blank and comment lines included. Their texts are
+// views of the copy this object holds.
+class SourceText {
+public:
+    explicit                       SourceText(const std::string& strBytes);
+                                   SourceText(const SourceText&) = delete;
+    SourceText&                    operator=(const SourceText&) = delete;
+    const std::vector<SourceLine>& Lines() const { return m_vecLines; }
+
+private:
+    std::vector<char>       m_vecText;   // the bytes laid out for the scanner
+    std::vector<SourceLine> m_vecLines;
+};
 
 // The counted text of a line (trailing blanks dropped).
 std::string_view CountedText(const SourceLine& line);
