@@ -1,25 +1,64 @@
 #!/bin/sh
 # The main job: builds the logic library, the stand-in host libraries and the
-# demo host (native preset), then runs the demo on a client folder (the sample
-# client by default) and prints its transcript. The images of the three screen
-# modes go to build/native/demo/ (or the folder given with --out).
-#   sh tools/demo.sh [FOLDER] [--out DIR]
-#   sh tools/demo.sh --windows [FOLDER] [--out DIR]   the Windows build, under Wine
+# tools (an optimised build, the "tools" preset), then runs the demo on a
+# client folder (the sample client by default) and prints its transcript. The
+# images of the three screen modes go to build/tools/demo/ (Windows:
+# build/win32/demo/), or to the folder given with --out.
+#   sh tools/demo.sh [--windows] [FOLDER] [--out DIR]     (options in any order)
+# Exit status: the demo's (0 done); 1 when the build fails, with its output shown.
 set -eu
 cd "$(dirname "$0")/.."
 jobs="${VEL_JOBS:-2}"
 
-if [ "${1:-}" = "--windows" ]; then
+windows=0
+out=""
+folder=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --windows) windows=1 ;;
+    --out) [ $# -ge 2 ] || { echo "demo.sh: --out needs a folder" >&2; exit 2; }
+           out="$2"; shift ;;
+    --out=*) out="${1#--out=}" ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "demo.sh: unknown option $1" >&2; exit 2 ;;
+    *) [ -z "$folder" ] || { echo "demo.sh: one client folder only" >&2; exit 2; }
+       folder="$1" ;;
+  esac
   shift
-  sh tools/deps.sh
-  cmake --preset win32 >/dev/null
-  cmake --build --preset win32 -j "$jobs" --target vel_demo vellogic >/dev/null
-  export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  out="$PWD/build/win32/demo"
-  exec sh cmake/wine-run.sh build/win32/bin/vel_demo.exe --out "$out" "$@"
+done
+
+# Runs a build step quietly; on failure shows its output and stops.
+build() {
+  log="$(mktemp)"
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "demo.sh: the build failed (above: its output)" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+if [ "$windows" -eq 1 ]; then
+  preset=win32
+  [ -n "$out" ] || out="build/win32/demo"
+  echo "demo.sh: building the Windows library and demo (preset win32); images go to $out" >&2
+  build sh tools/deps.sh
+  build cmake --preset win32
+  build cmake --build --preset win32 -j "$jobs" --target vel_demo vellogic
+else
+  preset=tools
+  [ -n "$out" ] || out="build/tools/demo"
+  echo "demo.sh: building the library and the tools (preset tools, optimised); images go to $out" >&2
+  build sh tools/deps.sh native
+  build cmake --preset tools
+  build cmake --build --preset tools -j "$jobs"
 fi
 
-sh tools/deps.sh native
-cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs" --target vel_demo vellogic vel_checker veldat >/dev/null
-exec build/native/bin/vel_demo --out "$PWD/build/native/demo" "$@"
+set -- --out "$out"
+[ -z "$folder" ] || set -- "$folder" "$@"
+if [ "$preset" = win32 ]; then
+  export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  exec sh cmake/wine-run.sh build/win32/bin/vel_demo.exe "$@"
+fi
+exec build/tools/bin/vel_demo "$@"

@@ -6,7 +6,7 @@
 set -eu
 
 native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json3-dev
-  libcli11-dev libstb-dev"
+  libcli11-dev libstb-dev fonts-wqy-microhei"
 packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
   libinih-dev pkg-config"
 [ "${1:-}" = "native" ] && packages="$native"

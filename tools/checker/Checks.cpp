@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -265,8 +266,9 @@ void CheckBeforeFirst(const char* pszFile, const SourceLayout& layout, FindingLi
 // How far the client's effect table read gets: the number of sections it
 // stores before it stops, and whether an empty section name stopped it.
 struct EffectReplay {
-    int  nStored = 0;
-    bool bEmptyName = false;
+    int                   nStored = 0;
+    bool                  bEmptyName = false;
+    std::set<std::string> setNames;   // the names stored (a repeated one replaces)
 };
 
 // Reads an effect table file with the reader exactly as the effect store does.
@@ -291,6 +293,7 @@ EffectReplay ReplayEffectTable(const char* pszFile)
         ini.GetInt("OffsetY", &nOffset);
         ini.GetInt("OffsetZ", &nOffset);
         ++replay.nStored;
+        replay.setNames.insert(std::string(strName.GetBuffer(), static_cast<size_t>(strName.GetLength())));
         if (ini.IsEnd())
             break;
     }
@@ -728,6 +731,26 @@ const char* ConsequenceOfNoFile(const char* pszFile)
                "adapted to the screen mode";
     return "the client reads nothing from it: its effect table stays empty and effects keep "
            "their own names";
+}
+
+LoadCounts CountLoaded()
+{
+    LoadCounts counts;
+    counts.nEffects1024 = static_cast<int>(ReplayEffectTable(kEffectFile1024).setNames.size());
+    counts.nEffects800 = static_cast<int>(ReplayEffectTable(kEffectFile800).setNames.size());
+    CVelIni changes;
+    if (changes.Open(kChangeFile, false)) {
+        std::string strLine;
+        while (changes.ReadLine(strLine))
+            ++counts.nChanges;
+    }
+    for (SectionRole role : ReplaySelection(kSelectionFile).vecRoles) {
+        if (role == SectionRole::Group)
+            ++counts.nGroups;
+        else if (role == SectionRole::Entry)
+            ++counts.nEntries;
+    }
+    return counts;
 }
 
 } // namespace checker

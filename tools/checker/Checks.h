@@ -30,6 +30,17 @@ bool CheckText(const char* pszFile, const std::string& strBytes, FindingList& fi
 // CheckText, then the check of the client file pszFile (one of the four).
 void CheckFile(const char* pszFile, const std::string& strBytes, FindingList& findings);
 
+// What the client takes from its four files below the working directory,
+// read with the library's reader the way the client reads them.
+struct LoadCounts {
+    int nEffects1024 = 0;   // entries of table 0
+    int nEffects800  = 0;   // entries of tables 1 and 2
+    int nChanges     = 0;   // change names
+    int nGroups      = 0;   // selection groups
+    int nEntries     = 0;   // selection entries
+};
+LoadCounts CountLoaded();
+
 // What the client does when it cannot open pszFile (one of the four).
 const char* ConsequenceOfNoFile(const char* pszFile);
 

@@ -6,7 +6,11 @@
 // was asked to do and the library's debug log lines, and draws what the host
 // was asked to draw into one PNG image per screen mode.
 //
-//   vel_demo [FOLDER] [--out DIR] [--library PATH]
+//   vel_demo [FOLDER] [--out DIR] [--library PATH] [--font PATH]
+//
+// The transcript is the same text on every run: pointers are named for what
+// they are, paths are shown as given, and only the lines that name the
+// library's file and its export names differ between the builds.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,8 @@
 
 #include "DemoAbi.h"
 #include "standin/graphics/StandinGraphics.h"
+#include "tools/checker/Checks.h"
+#include "tools/common/GbkText.h"
 #include "tools/common/ScratchFolder.h"
 #include "tools/demo/HostJournals.h"
 #include "tools/demo/LibraryLoader.h"
@@ -95,13 +102,36 @@ bool FindExports(const demo::LibraryLoader& lib, Exports& e)
         else if (vecNames[i].empty())
             vecNames[i] = std::string("missing: ") + p->pszName;
     }
+    // The plain names, in the order of demo::Export.
+    static const char* const s_apszPlain[] = {
+        "QueryVelLogic", "DestroyVelLogic", "My3DEffectCreate", "QueryMyAniMgr",
+        "QueryMyMsgHandler", "DestroyMyMsgHandler", "GetVirtualDesktopSize", "MyShowStringEx",
+        "MyShowGUIStringEx", "MyShowTString", "MyCalcuTextExtent", "CMyAni::IsValid",
+        "CMyAni::GetRealSize", "CMyAni::GetOffset", "CMyAni::Show", "CMyAni::~CMyAni"};
+    static_assert(sizeof(s_apszPlain) / sizeof(s_apszPlain[0]) ==
+                  static_cast<size_t>(demo::Export::Count), "one plain name per export");
     bool bAll = true;
-    for (size_t i = 0; i < vecFound.size(); ++i) {
-        std::cout << "  " << vecNames[i] << "\n";
+    for (size_t i = 0; i < vecFound.size(); ++i)
         bAll = bAll && vecFound[i] != nullptr;
-    }
-    if (!bAll)
+    if (!bAll) {
+        for (const std::string& strName : vecNames)
+            std::cout << "  " << strName << "\n";
         return false;
+    }
+    // The symbols differ by build; this one line names them.
+    std::cout << "  all " << vecFound.size() << " found, by this build's symbols (e.g. "
+              << vecNames[0] << " for QueryVelLogic):\n";
+    std::string strRow = " ";
+    for (size_t i = 0; i < vecFound.size(); ++i) {
+        const std::string strItem = std::string(" ") + s_apszPlain[i] +
+                                    (i + 1 < vecFound.size() ? "," : "");
+        if (strRow.size() + strItem.size() > 92) {
+            std::cout << strRow << "\n";
+            strRow = " ";
+        }
+        strRow += strItem;
+    }
+    std::cout << strRow << "\n";
     using demo::Export;
     auto at = [&vecFound](Export x) { return vecFound[static_cast<size_t>(x)]; };
     Take(e.pQueryVelLogic, at(Export::QueryVelLogic));
@@ -154,14 +184,50 @@ std::vector<std::string> NewLogLines()
     return vecNew;
 }
 
-// Prints what the host libraries were asked since the last call, and the new
-// debug log lines.
-void PrintJournals()
+// A journal line with its pointers named for what they are: a null one as
+// "no NAME", any other as "the caller's NAME record" (the address changes
+// from run to run and between builds; what it points to does not).
+std::string NamePointers(const std::string& strLine)
 {
-    for (const demo::JournalLine& line : demo::TakeHostJournals())
-        std::cout << "    [" << line.pszLibrary << "] " << demo::Shown(line.strText) << "\n";
+    static const std::regex s_null("([A-Za-z_]+)@0x0+\\b");
+    static const std::regex s_other("([A-Za-z_]+)@0x[0-9A-Fa-f]+");
+    const std::string strNamed = std::regex_replace(strLine, s_null, "no $1");
+    return std::regex_replace(strNamed, s_other, "the caller's $1 record");
+}
+
+// Prints what the host libraries were asked since the last call, and the new
+// debug log lines; gives the host libraries' lines as printed.
+std::vector<std::string> PrintJournals()
+{
+    std::vector<std::string> vecPrinted;
+    for (const demo::JournalLine& line : demo::TakeHostJournals()) {
+        const std::string strText = NamePointers(demo::Shown(line.strText));
+        std::cout << "    [" << line.pszLibrary << "] " << strText << "\n";
+        vecPrinted.push_back(strText);
+    }
     for (const std::string& strLine : NewLogLines())
         std::cout << "    [debug log] " << demo::Shown(strLine) << "\n";
+    return vecPrinted;
+}
+
+// What the transcript's terms mean, said once before the session.
+void PrintLegend()
+{
+    std::cout <<
+        "\n== how to read this transcript\n"
+        "  Lines at two spaces are the host's calls of the library and what they returned.\n"
+        "  Lines at four spaces are what the library did in turn: [3d], [data] and [graphics] are\n"
+        "  its calls into the host's 3D, data and graphics libraries (stand-ins here, which\n"
+        "  journal every call), [debug log] its debug log lines.\n"
+        "  OpN is operation number N of the host's 3D effect object, whose meaning only the\n"
+        "  host knows: the library passes each one on unchanged, except Op3, which first runs\n"
+        "  the change pass (Op21(change value, effect index, 1) for each effect of the change\n"
+        "  list that the host object holds), and Op6, which goes to the substitutes of all\n"
+        "  three effect tables.\n"
+        "  The stand-ins answer a numbered call with 1000 x its number + its first argument,\n"
+        "  so an answer tells which call gave it: SetEffectOffset is operation 17, so offset\n"
+        "  x 2 gives 17002; Op21 with the change value 7 gives 21007; Op3(0, ...) gives 3000.\n"
+        "  \"the caller's pos record\" is the position record the caller passed by address.\n";
 }
 
 void Step(const std::string& strText)
@@ -193,7 +259,11 @@ struct FaceCall {
 
 class Session {
 public:
-    Session(const Exports& e, const std::string& strOut) : m_e(e), m_strOut(strOut) {}
+    Session(const Exports& e, const std::string& strOut, const std::string& strShownOut,
+            const checker::LoadCounts& counts, const demo::LabelFont& font)
+        : m_e(e), m_strOut(strOut), m_strShownOut(strShownOut), m_counts(counts), m_font(font)
+    {
+    }
 
     int Run()
     {
@@ -203,6 +273,15 @@ public:
             std::cout << "  the hub could not be made\n";
             return 1;
         }
+        Step(std::string(checker::kEffectFile1024) + " gave " +
+             std::to_string(m_counts.nEffects1024) + " effect entries (table 0, screen mode 0)");
+        Step(std::string(checker::kEffectFile800) + " gave " +
+             std::to_string(m_counts.nEffects800) +
+             " effect entries (tables 1 and 2, screen modes 1 and 2)");
+        Step(std::string(checker::kChangeFile) + " gave " + std::to_string(m_counts.nChanges) +
+             " change names");
+        Step(std::string(checker::kSelectionFile) + " gave " + std::to_string(m_counts.nEntries) +
+             " animation entries in " + std::to_string(m_counts.nGroups) + " groups");
         PrintJournals();
         Defaults(pLogic);
         for (const ModeSetup& mode : kModes)
@@ -248,20 +327,39 @@ private:
         pLogic->SetScreenMode(mode.nMode);
         Step("GetScreenMode() = " + std::to_string(pLogic->GetScreenMode()));
         demo::Scene scene(mode.nWidth, mode.nHeight, mode.pszTitle);
-        Effects();
+        Effects(scene);
         Faces(pLogic, mode, scene);
         Texts(pLogic, mode, scene);
-        const std::string strPath =
-            (fs::path(m_strOut) / ("demo-mode" + std::to_string(mode.nMode) + ".png")).string();
-        if (scene.WritePng(strPath)) {
-            Step("drawn into " + strPath);
+        const std::string strName = "demo-mode" + std::to_string(mode.nMode) + ".png";
+        const std::string strPath = (fs::path(m_strOut) / strName).string();
+        if (scene.WritePng(strPath, m_font)) {
+            Step("drawn into " + strName);
         } else {
-            Step("could not write " + strPath);
+            Step("could not write " + strName + " into " + m_strShownOut);
             ++m_nImageFailures;
         }
     }
 
-    void Effects()
+    // The substitute and offset the host was given for the add just made,
+    // from its journal lines, as "name -> substitute, offset (x, y, z)".
+    static std::string EffectMark(const std::string& strName, const std::vector<std::string>& vecLines)
+    {
+        static const std::regex s_add("^AddEffect(?:Variant)?\\(\"(.*)\", -?[0-9]+\\)");
+        static const std::regex s_offset("^SetEffectOffset\\((-?[0-9]+), (-?[0-9]+), (-?[0-9]+),");
+        std::string strSubstitute = "?";
+        std::string strOffset = "no offset";
+        for (const std::string& strLine : vecLines) {
+            std::smatch match;
+            if (std::regex_search(strLine, match, s_add))
+                strSubstitute = match[1].str();
+            else if (std::regex_search(strLine, match, s_offset))
+                strOffset = "offset (" + match[1].str() + ", " + match[2].str() + ", " +
+                            match[3].str() + ")";
+        }
+        return strName + " -> " + strSubstitute + ", " + strOffset;
+    }
+
+    void Effects(demo::Scene& scene)
     {
         std::cout << "  -- 3D effects (substitutes and offsets of the mode's table)\n";
         IMy3DEffect* pEffect = m_e.pMy3DEffectCreate();
@@ -282,7 +380,7 @@ private:
                                        : pEffect->AddEffect(add.pszName, 0);
             Step(std::string(add.bEx ? "AddEffectEx(" : "AddEffect(") + "\"" +
                  demo::Shown(add.pszName) + "\") = " + std::to_string(nIndex));
-            PrintJournals();
+            scene.AddEffect(EffectMark(demo::Shown(add.pszName), PrintJournals()));
         }
         Step("Op6(\"ShieldBlue\"): applied to the substitutes of all three tables");
         pEffect->Op6("ShieldBlue");
@@ -334,8 +432,10 @@ private:
                       size.iHeight, offset.x, offset.y, nShown);
         Step(szLine);
         PrintJournals();
-        if (!bValid)
+        if (!bValid) {
+            scene.AddFailure(pos.x, pos.y, strWhat + ": no animation");
             return;
+        }
         if (!bReal)
             size = CMySize{32, 32};   // no real size: a marker, the frame's own size is the host's
         std::snprintf(szLine, sizeof(szLine), "%s\n%dx%d%s\noffset %d,%d", strWhat.c_str(),
@@ -377,7 +477,7 @@ private:
             Step(szLine);
             PrintJournals();
             scene.AddBox(demo::SceneBox{pos.x, pos.y, extent.iWidth, extent.iHeight, 0xFFD54F,
-                                        text.pszText});
+                                        demo::Shown(text.pszText)});
         }
         CMyPos pos = Layout(mode, CMyPos{20, 420});
         pLogic->ScalePoint(&pos, false);
@@ -449,9 +549,12 @@ private:
         PrintJournals();
     }
 
-    const Exports& m_e;
-    std::string    m_strOut;
-    int            m_nImageFailures = 0;
+    const Exports&            m_e;
+    std::string               m_strOut;        // where the images go
+    std::string               m_strShownOut;   // that folder as the user gave it
+    const checker::LoadCounts m_counts;
+    const demo::LabelFont&    m_font;
+    int                       m_nImageFailures = 0;
 };
 
 // The folder that holds this program (the library sits next to it).
@@ -464,40 +567,71 @@ fs::path ProgramFolder(const char* pszArgv0)
 
 } // namespace
 
+const char kFooter[] =
+    "The images of the three screen modes (demo-mode0.png .. demo-mode2.png) go to the\n"
+    "--out folder. Labels are drawn with the CJK font given by --font.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  the session ran, but the hub could not be made or an image could not be written\n"
+    "  2  usage error, no ini/ folder, or the library or one of its exports cannot be found\n";
+
 int main(int argc, char** argv)
 {
-    CLI::App app{"Plays the game client on a client folder and draws what it was asked to draw"};
+    CLI::App app{"Plays the game client on a client folder and draws what it was asked to draw",
+                 "vel_demo"};
     // Paths like /work/client are folders, not Windows-style options.
     app.allow_windows_style_options(false);
+    app.footer(kFooter);
+    app.set_version_flag("--version", "vel_demo " VEL_TOOLS_VERSION);
     std::string strFolder = VEL_DEMO_DEFAULT_CLIENT;
     std::string strOut = ".";
     std::string strLibrary;
-    app.add_option("folder", strFolder, "the client folder (ini/ and ani/)");
+    std::string strFont = VEL_DEMO_FONT;
+    app.add_option("folder", strFolder, "the client folder (ini/ and ani/); default: the sample client");
     app.add_option("--out", strOut, "folder for the images demo-mode0.png .. demo-mode2.png");
     app.add_option("--library", strLibrary, "the logic library (default: next to this program)");
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--font", strFont, "TrueType font (or collection) for the image labels");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
     std::error_code ec;
     if (!fs::is_directory(fs::path(strFolder) / "ini", ec)) {
         std::cerr << strFolder << ": no ini/ folder there\n";
         return 2;
     }
+    const std::string strShownOut = strOut;
     fs::create_directories(strOut, ec);
     strOut = fs::absolute(strOut, ec).string();
     if (strLibrary.empty())
         strLibrary = (ProgramFolder(argv[0]) / demo::LibraryFileName()).string();
     else
         strLibrary = fs::absolute(strLibrary, ec).string();
+    demo::LabelFont font;
+    std::string strWhy;
+    if (!font.Load(strFont, strWhy))
+        std::cerr << "vel_demo: font " << strFont << " " << strWhy
+                  << ": labels fall back to ASCII\n";
 
-    std::cout << "== client folder " << strFolder << "\n";
+    std::cout << "== client folder "
+              << (strFolder == VEL_DEMO_DEFAULT_CLIENT ? std::string("examples/client (the sample client)")
+                                                       : strFolder)
+              << "\n";
     // The session runs on a scratch copy, so the debug log never lands in the client folder.
     const fs::path folder = fs::absolute(strFolder);
     toolsupport::ScratchFolder scratch("vel-demo-");
     scratch.CopyIn(folder / "ini", "ini");
     scratch.CopyIn(folder / "ani", "ani");
+    // What each file gives the client, read the way the client reads it; the
+    // read may log, and the session's log starts empty.
+    const checker::LoadCounts counts = checker::CountLoaded();
+    fs::remove_all("debug", ec);
     demo::TakeHostJournals();
 
-    std::cout << "== loading " << strLibrary << "\n";
+    std::cout << "== loading the logic library " << fs::path(strLibrary).filename().string() << "\n";
     demo::LibraryLoader lib;
     if (!lib.Open(strLibrary)) {
         std::cerr << "cannot load " << strLibrary << ": " << lib.Error() << "\n";
@@ -509,8 +643,9 @@ int main(int argc, char** argv)
         std::cerr << "the library lacks an export\n";
         return 2;
     }
-    const int nStatus = Session(exports, strOut).Run();
-    std::cout << "\n== images: " << (fs::path(strOut) / "demo-mode0.png").string()
-              << ", demo-mode1.png, demo-mode2.png\n";
+    PrintLegend();
+    const int nStatus = Session(exports, strOut, strShownOut, counts, font).Run();
+    std::cout << "\n== images: demo-mode0.png, demo-mode1.png, demo-mode2.png in " << strShownOut
+              << "\n";
     return nStatus;
 }
