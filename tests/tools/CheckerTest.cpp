@@ -345,7 +345,7 @@ void OverlayFixture(const std::filesystem::path& fixture, const std::filesystem:
 {
     namespace fs = std::filesystem;
     for (const auto& entry : fs::recursive_directory_iterator(fixture)) {
-        const fs::path relative = fs::relative(entry.path(), fixture);
+        const fs::path relative = entry.path().lexically_relative(fixture);
         if (relative == "expected.txt")
             continue;
         const fs::path target = client / relative;
@@ -355,8 +355,8 @@ void OverlayFixture(const std::filesystem::path& fixture, const std::filesystem:
                 fs::create_directories(target);
             }
         } else {
-            fs::create_directories(target.parent_path());
-            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+            // Read and written, not copied: MinGW's copy_file does not overwrite.
+            WriteFile(target.string(), testsupport::ReadFile(entry.path().string()));
         }
     }
 }
