@@ -2,8 +2,10 @@
 #include <iostream>
 
 #include "tools/checker/CheckerApp.h"
+#include "tools/common/SafeFile.h"
 
 int main(int argc, char** argv)
 {
+    toolsupport::UseLfLineEnds();   // the same bytes from every build
     return checker::RunChecker(argc, argv, std::cout, std::cerr);
 }

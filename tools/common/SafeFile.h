@@ -49,6 +49,10 @@ using TempNamer = std::function<std::string(const std::string& strBase, int nTry
 bool            WriteOutputFile(const std::string& strPath, const std::string& strBytes,
                                 std::string& strReason, const TempNamer& namer = TempNamer());
 
+// Makes the standard output and error streams write "\n" as it is (Windows
+// writes CR LF in text mode), so that every build prints the same bytes.
+void            UseLfLineEnds();
+
 // The system's text for an error code (strerror / FormatMessage).
 std::string     SystemReason(unsigned long nCode);
 

@@ -1,9 +1,11 @@
 // veldat: the command-line entry of the ".dat" scrambling tool.
 #include <iostream>
 
+#include "tools/common/SafeFile.h"
 #include "tools/dattool/DatTool.h"
 
 int main(int argc, char** argv)
 {
+    toolsupport::UseLfLineEnds();   // the same bytes from every build
     return RunDatTool(argc, argv, std::cout, std::cerr);
 }

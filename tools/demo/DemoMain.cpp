@@ -30,6 +30,7 @@
 #include "standin/graphics/StandinGraphics.h"
 #include "tools/checker/Checks.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/SafeFile.h"
 #include "tools/common/ScratchFolder.h"
 #include "tools/demo/HostJournals.h"
 #include "tools/demo/LibraryLoader.h"
@@ -578,6 +579,7 @@ const char kFooter[] =
 
 int main(int argc, char** argv)
 {
+    toolsupport::UseLfLineEnds();   // the same transcript bytes from every build
     CLI::App app{"Plays the game client on a client folder and draws what it was asked to draw",
                  "vel_demo"};
     // Paths like /work/client are folders, not Windows-style options.

@@ -72,6 +72,11 @@ void SyncFolder(const std::string& strFolder)
 
 } // namespace
 
+void UseLfLineEnds()
+{
+    // POSIX streams never translate line ends.
+}
+
 std::string SystemReason(unsigned long nCode)
 {
     return std::strerror(static_cast<int>(nCode));

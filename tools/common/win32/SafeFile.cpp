@@ -5,6 +5,8 @@
 #include "tools/common/SafeFile.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <random>
 #include <windows.h>
 
@@ -45,6 +47,14 @@ bool IsMissing(DWORD dwError)
 }
 
 } // namespace
+
+void UseLfLineEnds()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
 
 std::string SystemReason(unsigned long nCode)
 {
