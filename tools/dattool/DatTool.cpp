@@ -167,10 +167,11 @@ int RunDatTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
     };
     Files files[3];
     const char* const apszNames[3] = {"scramble", "unscramble", "recode"};
-    const char* const apszHelp[3] = {
-        "plain file -> .dat file", ".dat file -> plain file",
+    static const char kRecodeHelp[] =
         "UTF-8 file -> GBK file; a byte-order mark is dropped, a character GBK lacks is refused "
-        "with its line"};
+        "with its line";
+    const char* const apszHelp[3] = {"plain file -> .dat file", ".dat file -> plain file",
+                                     kRecodeHelp};
     CLI::App* apCommands[3] = {};
     for (int i = 0; i < 3; ++i) {
         apCommands[i] = app.add_subcommand(apszNames[i], apszHelp[i]);
