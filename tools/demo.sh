@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
     --out) [ $# -ge 2 ] || { echo "demo.sh: --out needs a folder" >&2; exit 2; }
            out="$2"; shift ;;
     --out=*) out="${1#--out=}" ;;
-    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "demo.sh: unknown option $1" >&2; exit 2 ;;
     *) [ -z "$folder" ] || { echo "demo.sh: one client folder only" >&2; exit 2; }
        folder="$1" ;;
