@@ -138,8 +138,10 @@ std::string FindingList::Format() const
         std::stable_sort(vecShown.begin(), vecShown.end(), [](const Shown& a, const Shown& b) {
             return a.pFinding->nLine < b.pFinding->nLine;
         });
+        // Notes come in line order from the checks; sorted only when they do not.
         std::vector<std::pair<int, int>> vecNotes = file.vecNotes;
-        std::sort(vecNotes.begin(), vecNotes.end());
+        if (!std::is_sorted(vecNotes.begin(), vecNotes.end()))
+            std::sort(vecNotes.begin(), vecNotes.end());
         const std::string strPath = ShownPath(file.strFile);
         for (const Shown& shown : vecShown) {
             const Finding& f = *shown.pFinding;
