@@ -37,6 +37,16 @@ SourceLine FromScanned(const iniscan::ScannedLine& scanned)
 SourceText::SourceText(const std::string& strBytes)
     : m_vecText(iniscan::CopyForScan(strBytes.data(), strBytes.size()))
 {
+    // Every line but the last ends at an LF, a CR or a zero byte: reserving
+    // for that many keeps a huge file from holding two copies while it grows.
+    // (a CR LF pair counted once).
+    size_t nEnds = 1;
+    for (size_t i = 0; i < strBytes.size(); ++i) {
+        const char ch = strBytes[i];
+        nEnds += ch == '\n' || ch == '\0' ||
+                 (ch == '\r' && (i + 1 == strBytes.size() || strBytes[i + 1] != '\n'));
+    }
+    m_vecLines.reserve(nEnds);
     iniscan::Scanner scanner(m_vecText.data(), strBytes.size());
     iniscan::ScannedLine scanned;
     bool bFirstLost = false;
