@@ -153,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "2: error: line is 1106 bytes; the reader holds at most 1023"},
         MistakeCase{"ValueOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
                     "2: error: value of \"Title\" is 1100 bytes; the reader returns 1023"},
+        MistakeCase{"FieldOverLimit", "ini/AniSelection.ini",
+                    "[@PlayerFace.Ani]\n[One]\nAni0=" + std::string(300, 'f') + " 64 80 0 0\n",
+                    "3: error: Ani0 title is longer than 255 bytes, all a field holds: the rest "
+                    "is lost"},
         MistakeCase{"NameOverLimit", "ini/My3DEffect800.ini", "[" + kLongName + "]\nTitle=a\n",
                     "1: error: section name is 70 bytes; the reader keeps at most 63"},
         MistakeCase{"ChangeNameTrailingBlank", "ini/EffectChange.ini", "Fire01\nFire01_s \n",

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "base/VelIni.h"
@@ -473,14 +472,43 @@ struct EntryKey {
     }
 };
 
-// The whitespace-separated fields of a value, as the reader splits them.
-std::vector<std::string> SplitFields(const std::string& strValue)
+// The most fields the reader splits a text into in one call.
+const int kMaxSplitFields = 10;
+
+// One field of a value as the reader gives it, and whether the reader cut it.
+struct ValueField {
+    std::string strText;
+    bool        bCut = false;
+};
+
+// The fields of a value as the animation manager gets them: split by the
+// reader's own ParseString (at most kMaxSplitFields are asked for).
+std::vector<ValueField> SplitFields(const std::string& strValue)
 {
-    std::vector<std::string> vecFields;
-    std::istringstream in(strValue);
-    std::string strField;
-    while (in >> strField)
-        vecFields.push_back(strField);
+    const std::string strUnset = "\n";   // no field holds a line end
+    std::string aField[kMaxSplitFields];
+    for (std::string& str : aField)
+        str = strUnset;
+    CVelIni reader;
+    reader.ParseString(CVelString(strValue.c_str()), &aField[0], &aField[1], &aField[2],
+                       &aField[3], &aField[4], &aField[5], &aField[6], &aField[7], &aField[8],
+                       &aField[9]);
+    std::vector<ValueField> vecFields;
+    size_t nFrom = 0;
+    for (const std::string& str : aField) {
+        if (str == strUnset)
+            break;
+        // A field the reader cut to its buffer goes on in the value after the cut.
+        const size_t nAt = str.empty() ? std::string::npos : strValue.find(str, nFrom);
+        ValueField field{str, false};
+        if (nAt != std::string::npos) {
+            const size_t nAfter = nAt + str.size();
+            field.bCut = static_cast<int>(str.size()) == kMaxFieldBytes &&
+                         nAfter < strValue.size() && !iniscan::IsSpace(strValue[nAfter]);
+            nFrom = nAfter;
+        }
+        vecFields.push_back(field);
+    }
     return vecFields;
 }
 
@@ -491,7 +519,7 @@ void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceL
     const std::string strValue = SplitKeyLine(line).strValue;
     if (strValue.empty())
         return;
-    const std::vector<std::string> vecFields = SplitFields(strValue);
+    const std::vector<ValueField> vecFields = SplitFields(strValue);
     if (vecFields.size() < 5)
         findings.Add(pszFile, line.nLine, Severity::Error,
                      "%s has %d field%s, but 5 are read (title width height x y): the missing "
@@ -499,18 +527,19 @@ void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceL
                      vecFields.size() == 1 ? "" : "s");
     if (vecFields.size() > 5)
         findings.Add(pszFile, line.nLine, Severity::Error,
-                     "%s has %d fields; only 5 are read (title width height x y) and a title "
-                     "cannot hold a space", strKey.c_str(), Size(vecFields));
+                     "%s has %d%s fields; only 5 are read (title width height x y) and a title "
+                     "cannot hold a space", strKey.c_str(), Size(vecFields),
+                     Size(vecFields) == kMaxSplitFields ? " or more" : "");
     static const char* const s_apszNames[] = {"title", "width", "height", "offset x",
                                               "offset y"};
     for (size_t i = 0; i < vecFields.size() && i < 5; ++i) {
-        if (static_cast<int>(vecFields[i].size()) > kMaxFieldBytes)
+        if (vecFields[i].bCut)
             findings.Add(pszFile, line.nLine, Severity::Error,
-                         "%s %s is %d bytes; a field holds at most %d",
-                         strKey.c_str(), s_apszNames[i], Size(vecFields[i]), kMaxFieldBytes);
+                         "%s %s is longer than %d bytes, all a field holds: the rest is lost",
+                         strKey.c_str(), s_apszNames[i], kMaxFieldBytes);
         if (i > 0) {
             const std::string strWhat = strKey + " " + s_apszNames[i];
-            CheckNumber(pszFile, line.nLine, strWhat.c_str(), vecFields[i], findings);
+            CheckNumber(pszFile, line.nLine, strWhat.c_str(), vecFields[i].strText, findings);
         }
     }
 }
@@ -576,9 +605,9 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                              "lookup, stays empty", Show(strName).c_str());
                 break;
             }
-            const std::vector<std::string> vecFields =
+            const std::vector<ValueField> vecFields =
                 SplitFields(SplitKeyLine(*it0->second).strValue);
-            const EntryKey key{strGroup, vecFields.empty() ? std::string() : vecFields[0]};
+            const EntryKey key{strGroup, vecFields.empty() ? std::string() : vecFields[0].strText};
             auto it = mapEntries.find(key);
             if (it != mapEntries.end())
                 findings.Add(pszFile, nLine, Severity::Warning,
