@@ -13,6 +13,7 @@
 #include "base/VelLog.h"
 #include "base/VelString.h"
 #include "host/HostData.h"
+#include "platform/PlatformGuard.h"
 
 CMyAniMgr* g_pAniMgr = nullptr;
 
@@ -147,11 +148,9 @@ void CMyAniMgr::Clear()
 {
     m_mapIndex.clear();
     for (AniSelectionInfo*& pInfo : m_vecSelection) {
-        try {
-            delete pInfo;
-        } catch (...) {
-            // A failed release must not keep the other entries alive.
-        }
+        // A failed release must not keep the other entries alive.
+        AniSelectionInfo* pEntry = pInfo;
+        platform::Guarded([pEntry] { delete pEntry; });
         pInfo = nullptr;
     }
     m_vecSelection.clear();

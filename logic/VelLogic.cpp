@@ -5,6 +5,7 @@
 #include <new>
 
 #include "logic/SystemHelpers.h"
+#include "platform/PlatformGuard.h"
 
 CVelLogic* g_pLogic = nullptr;
 
@@ -64,11 +65,9 @@ IVelLogic* QueryVelLogic()
 
 void DestroyVelLogic()
 {
-    try {
-        delete g_pLogic;
-    } catch (...) {
-        // The hub is gone either way.
-    }
+    // The hub is gone either way, whatever fails on the way.
+    CVelLogic* pLogic = g_pLogic;
+    platform::Guarded([pLogic] { delete pLogic; });
     g_pLogic = nullptr;
 }
 
