@@ -18,6 +18,7 @@
 
 #define VEL_SOURCE_NAME "VelGameBase\\VelIni.cpp"
 #include "base/VelConvert.h"
+#include "base/VelMemory.h"
 #include "base/VelLog.h"
 
 namespace {
@@ -387,6 +388,7 @@ bool CVelIni::AllocateText(int nSize)
     m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1 + kScanPadding));
     m_pLineBuf = static_cast<char*>(std::malloc(kLineBufSize));
     if (m_pBuf == nullptr || m_pLineBuf == nullptr) {
+        VelNoteAllocFailure();
         // Only the two buffers: the caller still holds the open file and
         // closes it itself.
         std::free(m_pBuf);
@@ -491,6 +493,7 @@ bool CVelIni::NextSection()
         try {
             m_vecLine.push_back(SectionLine{ line.pFirst, line.pEnd });
         } catch (const std::bad_alloc&) {
+            VelNoteAllocFailure();
             m_vecLine.clear();   // out of memory: the section cannot be collected
             m_pCur = pCur;
             return false;
