@@ -1,6 +1,7 @@
 // Text-to-number conversions with the Windows runtime's answers on every build.
 #include "VelConvert.h"
 
+#include <cfloat>
 #include <cstring>
 
 namespace {
@@ -262,6 +263,32 @@ double RoundDecimal(const Decimal& dec, bool bNeg)
     return DoubleOf(b, bNeg);
 }
 
+// The decimal as one product or quotient of two doubles that hold their
+// values exactly (at most 15 digits, a power of ten up to 10^22): IEEE
+// arithmetic rounds that one operation correctly, so the result is the
+// nearest double. Only where doubles are computed as doubles (no wider x87
+// intermediate, which would round twice); false elsewhere or out of range.
+bool ExactQuotient(const Decimal& dec, double* pd)
+{
+    static const double s_adPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if constexpr (FLT_EVAL_METHOD != 0) {
+        (void)dec;
+        (void)pd;
+        return false;
+    } else {
+        if (dec.nDigits > 15 || dec.nExp10 < -22 || dec.nExp10 > 22)
+            return false;
+        std::uint64_t n = 0;
+        for (int i = 0; i < dec.nDigits; ++i)
+            n = n * 10 + static_cast<std::uint64_t>(dec.aDigit[i]);
+        double d = static_cast<double>(n);
+        *pd = dec.nExp10 < 0 ? d / s_adPow10[-dec.nExp10] : d * s_adPow10[dec.nExp10];
+        return true;
+    }
+}
+
 // Reads the decimal exponent after an exponent letter; p is left where the
 // exponent ends, or unmoved when no digit follows the letter and sign.
 const char* ReadExponent(const char* p, int* pnExp)
@@ -374,6 +401,11 @@ double VelAtof(const char* psz)
             double d = static_cast<double>(n);
             return bNeg ? -d : d;
         }
+    }
+    if (!bMore) {
+        double d = 0;
+        if (ExactQuotient(dec, &d))
+            return bNeg ? -d : d;
     }
     return RoundDecimal(dec, bNeg);
 }
