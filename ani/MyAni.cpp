@@ -11,8 +11,11 @@
 
 #include "base/VelIni.h"
 #include "base/VelLog.h"
+#include "base/VelMemory.h"
 #include "base/VelString.h"
 #include "host/HostData.h"
+#include "platform/PlatformGuard.h"
+#include "platform/PlatformMemory.h"
 
 CMyAniMgr* g_pAniMgr = nullptr;
 
@@ -136,22 +139,24 @@ int CMyAniMgr::Load()
 
 bool CMyAniMgr::ReadSelection()
 {
+    const int nFailures = VelAllocFailureCount();
+    bool bRead = false;
     try {
-        return LoadSelection();
+        bRead = LoadSelection();
     } catch (const std::bad_alloc&) {
-        return false;   // out of memory: the entries read so far stay
+        VelNoteAllocFailure();   // out of memory: the entries read so far stay
     }
+    VelLogIfCutShort(kSelectionFile, nFailures);
+    return bRead;
 }
 
 void CMyAniMgr::Clear()
 {
     m_mapIndex.clear();
     for (AniSelectionInfo*& pInfo : m_vecSelection) {
-        try {
-            delete pInfo;
-        } catch (...) {
-            // A failed release must not keep the other entries alive.
-        }
+        // A failed release must not keep the other entries alive.
+        AniSelectionInfo* pEntry = pInfo;
+        platform::Guarded([pEntry] { delete pEntry; });
         pInfo = nullptr;
     }
     m_vecSelection.clear();
@@ -174,7 +179,10 @@ int CMyAniMgr::Reload()
 bool CMyAniMgr::LoadSelection()
 {
     CVelIni ini;
+    platform::ResetRuntimeError();
     if (!ini.Open(kSelectionFile, false)) {
+        if (platform::RuntimeOutOfMemory())
+            VelNoteAllocFailure();
         LogMsg("error on open %s.", kSelectionFile);
         return false;
     }
@@ -214,8 +222,10 @@ bool CMyAniMgr::LoadSelection()
 bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
 {
     AniSelectionInfo* pInfo = new (std::nothrow) AniSelectionInfo;
-    if (pInfo == nullptr)
+    if (pInfo == nullptr) {
+        VelNoteAllocFailure();
         return false;
+    }
     try {
         pInfo->strGroup = strGroup;
         for (int nMode = 0; nMode < kModeCount; ++nMode) {
@@ -229,6 +239,7 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
         }
         AppendEntry(pInfo);
     } catch (const std::bad_alloc&) {
+        VelNoteAllocFailure();
         delete pInfo;
         return false;
     }

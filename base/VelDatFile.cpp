@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/VelMemory.h"
 #include "platform/PlatformFile.h"
 
 #if !defined(VEL_DAT_SEED)
@@ -82,6 +83,7 @@ bool CVelDatFile::Open(const char* pszFile)
 
     m_pData = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(nLength)));
     if (m_pData == nullptr) {
+        VelNoteAllocFailure();
         std::fclose(fp);
         return false;
     }

@@ -17,6 +17,8 @@
 #include "platform/PlatformText.h"
 
 #define VEL_SOURCE_NAME "VelGameBase\\VelIni.cpp"
+#include "base/VelConvert.h"
+#include "base/VelMemory.h"
 #include "base/VelLog.h"
 
 namespace {
@@ -122,25 +124,25 @@ void StoreField(const CVelField& field, const char* pszText, size_t nLen)
     switch (field.nType) {
     case 1:
     case 3:
-        *static_cast<int*>(field.pDest) = std::atoi(pszText);
+        *static_cast<int*>(field.pDest) = VelAtoi(pszText);
         break;
     case 2:
-        *static_cast<std::int64_t*>(field.pDest) = std::strtoll(pszText, nullptr, 10);
+        *static_cast<std::int64_t*>(field.pDest) = VelAtoi64(pszText);
         break;
     case 4:
     case 5:
         *static_cast<std::int16_t*>(field.pDest) =
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(std::atoi(pszText) & 0xFFFF));
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(VelAtoi(pszText) & 0xFFFF));
         break;
     case 6:
     case 7:
-        *static_cast<std::int32_t*>(field.pDest) = static_cast<std::int32_t>(std::atol(pszText));
+        *static_cast<std::int32_t*>(field.pDest) = VelAtol(pszText);
         break;
     case 8:
-        *static_cast<float*>(field.pDest) = NarrowToFloat(std::atof(pszText));
+        *static_cast<float*>(field.pDest) = NarrowToFloat(VelAtof(pszText));
         break;
     case 9:
-        *static_cast<double*>(field.pDest) = std::atof(pszText);
+        *static_cast<double*>(field.pDest) = VelAtof(pszText);
         break;
     case 10:
         std::memcpy(field.pDest, pszText, nLen + 1);
@@ -266,6 +268,7 @@ bool CVelIni::AllocateText(int nSize)
     m_pBuf     = static_cast<char*>(std::malloc(static_cast<size_t>(nSize) + 1 + iniscan::kScanPadding));
     m_pLineBuf = static_cast<char*>(std::malloc(kLineBufSize));
     if (m_pBuf == nullptr || m_pLineBuf == nullptr) {
+        VelNoteAllocFailure();
         // Only the two buffers: the caller still holds the open file and
         // closes it itself.
         std::free(m_pBuf);
@@ -373,6 +376,7 @@ bool CVelIni::NextSection()
         try {
             m_vecLine.push_back(SectionLine{ line.pFirst, line.pEnd });
         } catch (const std::bad_alloc&) {
+            VelNoteAllocFailure();
             m_vecLine.clear();   // out of memory: the section cannot be collected
             m_pCur = pCur;
             return false;
@@ -508,7 +512,7 @@ bool CVelIni::GetInt(const std::string& strKey, int* pValue)
     char szValue[kValueBufSize];
     if (!GetValue(strKey, szValue, sizeof(szValue)))
         return false;
-    *pValue = std::atoi(szValue);
+    *pValue = VelAtoi(szValue);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "base/VelLog.h"
+#include "base/VelMemory.h"
 #include "platform/PlatformAtomic.h"
 #include "platform/PlatformFormat.h"
 #include "platform/PlatformText.h"
@@ -501,6 +502,7 @@ void CVelString::AllocData(int nLen)
     void* pBlock = std::malloc(sizeof(CVelStringHeader) + static_cast<size_t>(nLen) + 1);
     // Out of memory: the string becomes empty (the shared empty header).
     if (pBlock == nullptr) {
+        VelNoteAllocFailure();
         InitEmpty();
         return;
     }

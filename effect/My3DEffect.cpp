@@ -7,6 +7,7 @@
 
 #include "base/VelLog.h"
 #include "effect/My3DEffectConfig.h"
+#include "platform/PlatformGuard.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ IMy3DEffect* My3DEffectCreate()
     if (pMemory == nullptr)
         return nullptr;
     IHost3DEffect* pHost = nullptr;
-    try {
-        pHost = Game3DEffectCreate(0);
-    } catch (...) {
+    if (!platform::Guarded([&pHost] { pHost = Game3DEffectCreate(0); })) {
         ::operator delete(pMemory);
         return nullptr;
     }
@@ -44,11 +43,10 @@ CMy3DEffect::CMy3DEffect(IHost3DEffect* pHost)
 CMy3DEffect::~CMy3DEffect()
 {
     if (m_pHost != nullptr) {
-        try {
-            m_pHost->Release();
-        } catch (...) {
-            // The host's failure to release does not keep the wrapper alive.
-        }
+        // The host's failure to release, whichever compiler built it, does not
+        // keep the wrapper alive.
+        IHost3DEffect* pHost = m_pHost;
+        platform::Guarded([pHost] { pHost->Release(); });
     }
     m_pHost = nullptr;
 }

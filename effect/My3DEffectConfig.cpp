@@ -6,6 +6,8 @@
 
 #include "base/VelIni.h"
 #include "base/VelLog.h"
+#include "base/VelMemory.h"
+#include "platform/PlatformMemory.h"
 #include "platform/PlatformText.h"
 
 CMy3DEffectConfig* g_pEffectConfig = nullptr;
@@ -60,26 +62,38 @@ void CMy3DEffectConfig::Load()
 {
     for (int nTable = 0; nTable < kTableCount; ++nTable)
         LoadTable(TableFile(nTable), m_mapEffect[nTable]);
+    const int nFailures = VelAllocFailureCount();
     try {
         LoadChangeList();
     } catch (...) {
         // Out of memory: the entries read so far stay; the start goes on.
+        VelNoteAllocFailure();
     }
+    VelLogIfCutShort(kChangeListFile, nFailures);
 }
 
 void CMy3DEffectConfig::LoadTable(const char* pszFile, EffectTable& table)
 {
+    const int nFailures = VelAllocFailureCount();
     try {
         ReadTable(pszFile, table);
     } catch (...) {
         // Out of memory: the entries read so far stay; the next table is read.
+        VelNoteAllocFailure();
     }
+    VelLogIfCutShort(pszFile, nFailures);
 }
 
 void CMy3DEffectConfig::ReadTable(const char* pszFile, EffectTable& table)
 {
     CVelIni ini;
-    if (!ini.Open(pszFile, false) || ini.IsEnd())
+    platform::ResetRuntimeError();
+    if (!ini.Open(pszFile, false)) {
+        if (platform::RuntimeOutOfMemory())
+            VelNoteAllocFailure();   // the file is there, but could not be opened
+        return;
+    }
+    if (ini.IsEnd())
         return;
     const CVelString strTitleKey("Title");
     do {
@@ -103,7 +117,10 @@ void CMy3DEffectConfig::LoadChangeList()
 {
     m_vecChange.clear();
     CVelIni ini;
+    platform::ResetRuntimeError();
     if (!ini.Open(kChangeListFile, false)) {
+        if (platform::RuntimeOutOfMemory())
+            VelNoteAllocFailure();
         LogMsg("error on open %s.", kChangeListFile);
         return;
     }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "logic/SystemHelpers.h"
+#include "platform/PlatformGuard.h"
 
 CVelLogic* g_pLogic = nullptr;
 
@@ -64,11 +65,9 @@ IVelLogic* QueryVelLogic()
 
 void DestroyVelLogic()
 {
-    try {
-        delete g_pLogic;
-    } catch (...) {
-        // The hub is gone either way.
-    }
+    // The hub is gone either way, whatever fails on the way.
+    CVelLogic* pLogic = g_pLogic;
+    platform::Guarded([pLogic] { delete pLogic; });
     g_pLogic = nullptr;
 }
 
@@ -255,11 +254,14 @@ void CVelLogic::SetTag(const char* pszText)
 {
     if (pszText == nullptr)
         return;
-    try {
-        m_strTag = pszText;
-    } catch (...) {
-        // Out of memory: the previous tag stays.
-    }
+    // A string without memory for a text becomes empty rather than failing,
+    // and assigning releases the old text first: the copy is made aside, and
+    // the tag takes it (shared, nothing allocated) only when it is whole.
+    // Out of memory the previous tag stays.
+    CVelString strCopy(pszText);
+    if (strCopy.GetLength() != CVelString::TextLength(pszText))
+        return;
+    m_strTag = strCopy;
 }
 
 int CVelLogic::GetTagValue()

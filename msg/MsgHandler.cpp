@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <new>
 
+#include "platform/PlatformGuard.h"
+
 CMyMsgHandler* g_pMsgHandler = nullptr;
 
 namespace {
@@ -87,12 +89,11 @@ void DestroyMyMsgHandler()
     CMyMsgHandler* pHandler = g_pMsgHandler;
     if (pHandler == nullptr)
         return;
-    try {
+    // Nothing may leave an exported function; the pointer is null in every case.
+    platform::Guarded([pHandler] {
         pHandler->RemoveAll();
         g_pMsgHandler = nullptr;
         delete pHandler;
-    } catch (...) {
-        // Nothing may leave an exported function; the pointer is null in every case.
-    }
+    });
     g_pMsgHandler = nullptr;
 }

@@ -44,6 +44,9 @@ wineboot -i >/dev/null 2>&1 || true
 wineserver -p 60 >/dev/null 2>&1 || true
 status=0
 ctest --preset win32 -j "$jobs" || status=$?
+step "cross-build differential (native and Windows checker on random client folders)"
+python3 tests/cross/client_diff.py --native build/native-asan/bin/vel_checker \
+  --windows build/win32/bin/vel_checker.exe --count 300 --jobs "$jobs" || status=$?
 wineserver -k >/dev/null 2>&1 || true
 [ "$status" -eq 0 ] || exit "$status"
 

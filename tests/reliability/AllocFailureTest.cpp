@@ -388,3 +388,49 @@ TEST_F(AllocFailure, CopyOnWriteWithoutMemoryLeavesEveryCopyWhole)
 }
 
 } // namespace
+
+// The hub's text setters without memory: the previous text stays whole, or
+// the new one is taken whole; never an empty or cut text.
+TEST_F(AllocFailure, TextSettersKeepThePreviousTextWithoutMemory)
+{
+    const std::string strOldTag = "a tag set before, longer than a short string's room";
+    const std::string strNewTag = "the tag the caller hands over now, longer than that room";
+    const std::string strOldFont = "A font name longer than a short string holds";
+    const std::string strNewFont = "Another font name longer than a short string holds";
+    struct Setter {
+        const char*                                   pszName;
+        std::function<void(IVelLogic*, const char*)>  set;
+        std::function<std::string(IVelLogic*)>        get;
+        const std::string&                            strOld;
+        const std::string&                            strNew;
+    };
+    const Setter aSetters[] = {
+        {"SetTag", [](IVelLogic* p, const char* psz) { p->SetTag(psz); },
+         [](IVelLogic* p) { return std::string(p->GetTag()); }, strOldTag, strNewTag},
+        {"SetFontName", [](IVelLogic* p, const char* psz) { p->SetFontName(psz); },
+         [](IVelLogic* p) { return std::string(p->GetFontName()); }, strOldFont, strNewFont},
+    };
+    for (const Setter& setter : aSetters) {
+        SCOPED_TRACE(setter.pszName);
+        IVelLogic* pLogic = nullptr;
+        int nKept = 0;
+        FailureCase c;
+        // A new hub each time, so that the new text never finds room left by the last run.
+        c.setup = [&] {
+            DestroyVelLogic();
+            pLogic = QueryVelLogic();
+            ASSERT_NE(pLogic, nullptr);
+            setter.set(pLogic, setter.strOld.c_str());
+        };
+        c.op = [&] { setter.set(pLogic, setter.strNew.c_str()); };
+        c.check = [&] {
+            std::string strNow = setter.get(pLogic);
+            EXPECT_TRUE(strNow == setter.strOld || strNow == setter.strNew) << "\"" << strNow << "\"";
+            if (strNow == setter.strOld)
+                ++nKept;
+        };
+        RunForEveryFailure(c);
+        EXPECT_GE(nKept, 1);   // some failure did hit the copy of the text
+        DestroyVelLogic();
+    }
+}

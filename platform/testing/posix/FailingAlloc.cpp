@@ -98,6 +98,7 @@ bool ShouldFail(const void* pCaller = nullptr)
     }
     Store(&g_bFailed, true);
     FailurePoint();
+    errno = ENOMEM;   // as the C library's own allocator reports a failure
     return true;
 }
 

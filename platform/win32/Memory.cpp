@@ -1,0 +1,18 @@
+// The C runtime's lack of memory, as its errno tells it (msvcrt.dll's errno).
+#include "platform/PlatformMemory.h"
+
+#include <cerrno>
+
+namespace platform {
+
+void ResetRuntimeError()
+{
+    errno = 0;
+}
+
+bool RuntimeOutOfMemory()
+{
+    return errno == ENOMEM;
+}
+
+} // namespace platform
