@@ -123,5 +123,10 @@ install(FILES ${CMAKE_BINARY_DIR}/package/VelLogicConfig.cmake
 file(RELATIVE_PATH vel_pc_to_prefix ${CMAKE_BINARY_DIR}/${vel_pcdir} ${CMAKE_BINARY_DIR})
 string(REGEX REPLACE "/$" "" vel_pc_to_prefix "${vel_pc_to_prefix}")
 set(VEL_PC_PREFIX "\${pcfiledir}/${vel_pc_to_prefix}")
+if(WIN32)
+  set(VEL_PC_LIBNAME VelLogic)   # MinGW's import library libVelLogic.dll.a
+else()
+  set(VEL_PC_LIBNAME vellogic)
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vellogic.pc.in ${CMAKE_BINARY_DIR}/package/vellogic.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/package/vellogic.pc DESTINATION ${vel_pcdir} COMPONENT Development)
