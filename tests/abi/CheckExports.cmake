@@ -43,7 +43,6 @@ elseif(FORMAT STREQUAL "pe")
 else()
   message(FATAL_ERROR "FORMAT is elf or pe, not ${FORMAT}")
 endif()
-# Names may hold ';' only in theory (none of ours does): refuse rather than split.
 list(SORT names)
 list(REMOVE_DUPLICATES names)
 if(NOT names)
