@@ -29,8 +29,8 @@ sh tools/fuzz.sh "${VEL_FUZZ_SECONDS:-20}"
 step "native build (Clang)"
 cmake --preset native-clang >/dev/null
 cmake --build --preset native-clang -j "$jobs"
-step "Clang build: the exports are the checked-in list"
-ctest --preset native-clang -R '^abi\.Exports$'
+step "Clang build: the exports are the checked-in list, no test hook inside"
+ctest --preset native-clang -R '^abi\.(Exports|NoTestHooks)$'
 step "install into a scratch prefix; consumers with find_package and pkg-config"
 sh tests/install/linux.sh build/native-clang build/install-test
 
