@@ -7,7 +7,10 @@
 
 #include "host/HostData.h"
 
-namespace {
+// Not in an unnamed namespace: there an optimising GCC sees that no class
+// derives from this one and turns the call through its pure slot into a call
+// of the pure-call handler.
+namespace msvc_host {
 
 // CAni's six operations as an MSVC-built CAni lays them out, with the frame
 // size's hidden return buffer written out as the first argument.
@@ -27,11 +30,11 @@ protected:
     ~CAniMsvcSlots() = default;
 };
 
-} // namespace
+} // namespace msvc_host
 
 CMySize HostFrameSize(CAni* pAni, unsigned int uFrame)
 {
     CMySize size = {0, 0};
-    reinterpret_cast<CAniMsvcSlots*>(pAni)->GetFrameSize(&size, uFrame);
+    reinterpret_cast<msvc_host::CAniMsvcSlots*>(pAni)->GetFrameSize(&size, uFrame);
     return size;
 }

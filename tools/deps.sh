@@ -5,10 +5,12 @@
 #   sh tools/deps.sh native   only what the native build (and the demo) needs
 set -eu
 
+# The build finds nlohmann-json3-dev and libcli11-dev through their CMake
+# packages and libstb-dev through its pkg-config file (hence pkg-config).
 native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json3-dev
-  libcli11-dev libstb-dev fonts-wqy-microhei"
+  libcli11-dev libstb-dev pkg-config fonts-wqy-microhei"
 packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
-  libinih-dev pkg-config"
+  libinih-dev"
 [ "${1:-}" = "native" ] && packages="$native"
 
 missing=""

@@ -2,7 +2,8 @@
 # Runs every test suite: native under AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak detection on), the string thread test under ThreadSanitizer, each fuzz
 # target for a short while, a Clang build with warnings as errors, a short run of
-# the benchmarks, then the 32-bit Windows build under Wine.
+# the benchmarks, an install with the consumer projects built against it, then
+# the 32-bit Windows build under Wine and the SDK archive with its consumers.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
@@ -28,6 +29,10 @@ sh tools/fuzz.sh "${VEL_FUZZ_SECONDS:-20}"
 step "native build (Clang)"
 cmake --preset native-clang >/dev/null
 cmake --build --preset native-clang -j "$jobs"
+step "Clang build: the exports are the checked-in list, no test hook inside"
+ctest --preset native-clang -R '^abi\.(Exports|NoTestHooks)$'
+step "install into a scratch prefix; consumers with find_package and pkg-config"
+sh tests/install/linux.sh build/native-clang build/install-test
 
 step "benchmarks (short run with reduced sizes: they run, not how fast)"
 cmake --preset bench >/dev/null
@@ -44,6 +49,12 @@ wineboot -i >/dev/null 2>&1 || true
 wineserver -p 60 >/dev/null 2>&1 || true
 status=0
 ctest --preset win32 -j "$jobs" || status=$?
+if [ "$status" -eq 0 ]; then
+  step "Windows SDK: optimised build, cpack, consumers from the archive under Wine"
+  cmake --preset win32-release >/dev/null
+  cmake --build --preset win32-release -j "$jobs"
+  sh tests/install/windows.sh build/win32-release build/sdk-test || status=$?
+fi
 step "cross-build differential (native and Windows checker on random client folders)"
 python3 tests/cross/client_diff.py --native build/native-asan/bin/vel_checker \
   --windows build/win32/bin/vel_checker.exe --count 300 --jobs "$jobs" || status=$?

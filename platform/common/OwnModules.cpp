@@ -1,5 +1,5 @@
 // Our own "USER32": the seven multi-monitor functions over a display model,
-// and the test hooks that inject that model.
+// the injected one while a test build's display hooks have set one up.
 #include "platform/common/OwnModules.h"
 
 #include <algorithm>
@@ -7,26 +7,24 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/DisplayTesting.h"
+#include "platform/common/TestSeams.h"
 
 namespace platform::detail {
 
 namespace {
 
-struct TestState {
-    bool                     bActive = false;     // any hook was used
-    bool                     bInjected = false;
-    DisplayModel             model;
-    std::string              strMissing;
-    bool                     bWorkAreaFails = false;
-    std::vector<std::string> lookups;
-};
-
-// The test hooks' state, made on first use.
-TestState& Tests()
+// Notes a lookup in our own "USER32" for the display hooks, where linked.
+void RecordLookup(const char* pszWhat)
 {
-    static TestState state;
-    return state;
+    if (DisplayHookState* pHooks = DisplayHooks())
+        pHooks->lookups.push_back(pszWhat);
+}
+
+// The name the display hooks make missing ("" when none or no hooks).
+const char* MissingName()
+{
+    const DisplayHookState* pHooks = DisplayHooks();
+    return pHooks != nullptr ? pHooks->strMissing.c_str() : "";
 }
 
 // The handle of our own "USER32": the address of a private marker.
@@ -228,9 +226,8 @@ bool OwnModuleNamed(const char* pszName, ModuleHandle* phModule)
 {
     if (pszName == nullptr || !(SameName(pszName, "USER32") || SameName(pszName, "USER32.DLL")))
         return false;
-    TestState& tests = Tests();
-    tests.lookups.push_back("module USER32");
-    *phModule = SameName(tests.strMissing.c_str(), "USER32") ? nullptr : &g_user32Marker;
+    RecordLookup("module USER32");
+    *phModule = SameName(MissingName(), "USER32") ? nullptr : &g_user32Marker;
     return true;
 }
 
@@ -249,9 +246,8 @@ ProcAddress FindOwnExport(ModuleHandle hModule, const char* pszName)
 {
     if (!IsOwnModule(hModule) || pszName == nullptr)
         return nullptr;
-    TestState& tests = Tests();
-    tests.lookups.push_back(pszName);
-    if (tests.strMissing == pszName)
+    RecordLookup(pszName);
+    if (std::strcmp(MissingName(), pszName) == 0)
         return nullptr;
     size_t nCount = 0;
     const OwnExport* pExports = User32Exports(&nCount);
@@ -263,18 +259,20 @@ ProcAddress FindOwnExport(ModuleHandle hModule, const char* pszName)
 
 const DisplayModel* InjectedModel()
 {
-    TestState& tests = Tests();
-    return tests.bInjected ? &tests.model : nullptr;
+    const DisplayHookState* pHooks = DisplayHooks();
+    return pHooks != nullptr && pHooks->bInjected ? &pHooks->model : nullptr;
 }
 
 bool InjectedWorkAreaFails()
 {
-    return Tests().bWorkAreaFails;
+    const DisplayHookState* pHooks = DisplayHooks();
+    return pHooks != nullptr && pHooks->bWorkAreaFails;
 }
 
 bool TestHooksActive()
 {
-    return Tests().bActive;
+    const DisplayHookState* pHooks = DisplayHooks();
+    return pHooks != nullptr && pHooks->bActive;
 }
 
 const DisplayModel& CurrentModel()
@@ -309,41 +307,3 @@ int ModelMetric(const DisplayModel& model, int nIndex)
 }
 
 } // namespace platform::detail
-
-namespace platform::testing {
-
-void InjectMonitors(const std::vector<TestMonitor>& monitors, DisplayPoint pt)
-{
-    detail::TestState& tests = detail::Tests();
-    tests.bActive = true;
-    tests.bInjected = true;
-    tests.model.monitors.clear();
-    for (const TestMonitor& monitor : monitors)
-        tests.model.monitors.push_back(detail::Monitor{monitor.rcMonitor, monitor.rcWork});
-    tests.model.ptCursor = pt;
-}
-
-void SetCursor(DisplayPoint pt)
-{
-    detail::Tests().bActive = true;
-    detail::Tests().model.ptCursor = pt;
-}
-
-void SetMissing(const char* pszName)
-{
-    detail::Tests().bActive = true;
-    detail::Tests().strMissing = pszName != nullptr ? pszName : "";
-}
-
-void SetWorkAreaFails(bool bFails)
-{
-    detail::Tests().bActive = true;
-    detail::Tests().bWorkAreaFails = bFails;
-}
-
-std::vector<std::string> Lookups()
-{
-    return detail::Tests().lookups;
-}
-
-} // namespace platform::testing

@@ -11,7 +11,7 @@
 //   one, so a reader sees the old value or the new one, never half of one;
 // - opening a key asks the file system for the right to read or write it.
 #include "platform/PlatformRegistry.h"
-#include "platform/testing/RegistryTesting.h"
+#include "platform/common/TestSeams.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -42,11 +42,11 @@ struct PosixRegKey {
     RegAccess   access;
 };
 
-// The root folder in use (the build's, unless a test moved it).
-std::string& Root()
+// The root folder in use (the build's, unless a test build moved it).
+std::string Root()
 {
-    static std::string s_root(VEL_REGISTRY_ROOT);
-    return s_root;
+    const char* pszOverride = detail::RegistryRootOverride();
+    return pszOverride != nullptr ? pszOverride : VEL_REGISTRY_ROOT;
 }
 
 // Whether the byte starts a double-byte character of the code page (GBK).
@@ -314,16 +314,6 @@ long QueryRegValue(RegKey hKey, const char* pszValueName, unsigned long* pdwType
 void CloseRegKey(RegKey hKey)
 {
     delete static_cast<PosixRegKey*>(hKey);
-}
-
-PLATFORM_TEST_HOOK void SetRegistryRootForTesting(const char* pszRoot)
-{
-    Root() = pszRoot != nullptr ? pszRoot : VEL_REGISTRY_ROOT;
-}
-
-PLATFORM_TEST_HOOK const char* RegistryRootForTesting()
-{
-    return Root().c_str();
 }
 
 } // namespace platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/PureCallProbe.h"
+#include "tests/base/PureCallProbe.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

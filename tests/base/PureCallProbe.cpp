@@ -1,8 +1,8 @@
 // A real pure virtual call inside the library, for the pure-call handler's
-// tests (declared in platform/testing/PureCallProbe.h, never by the library).
+// tests. Built into the library's test build only, never into what ships.
 #include <vellogic/VelLogic.h>
 
-#include "platform/testing/PureCallProbe.h"
+#include "tests/base/PureCallProbe.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Test-only: makes a real pure virtual call inside the library. The library
-// never includes this header; the probe is text/PureCallProbe.cpp.
+// Test-only: makes a real pure virtual call inside the library. Only the
+// library's test build (vellogic_testing) holds the probe, PureCallProbe.cpp.
 #pragma once
 
 #include <vellogic/VelExport.h>

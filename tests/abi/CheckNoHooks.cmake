@@ -1,0 +1,34 @@
+# The shipped library holds none of the test hooks; its test build holds them
+# all (so that a symbol table without names cannot pass for a clean one).
+#   cmake -DSHIPPED=<library> -DTESTING=<library> -DNM=<nm> -P CheckNoHooks.cmake
+foreach(var SHIPPED TESTING NM)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "CheckNoHooks.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+# Names of the hooks (platform/testing/, tests/base/PureCallProbe.h), demangled.
+set(hooks "RunPureCallProbe" "platform::testing::InjectMonitors")
+if(NOT SHIPPED MATCHES "\\.dll$")
+  list(APPEND hooks "platform::SetRegistryRootForTesting")
+endif()
+
+# The demangled names of every symbol of the file (static and dynamic).
+function(symbols_of file out)
+  execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE listing ERROR_QUIET)
+  set(${out} "${listing}" PARENT_SCOPE)
+endfunction()
+
+symbols_of(${SHIPPED} shipped)
+symbols_of(${TESTING} testing)
+foreach(hook ${hooks})
+  string(FIND "${testing}" "${hook}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${TESTING} has no symbol ${hook}: the check cannot see hooks")
+  endif()
+  string(FIND "${shipped}" "${hook}" at)
+  if(NOT at LESS 0)
+    message(FATAL_ERROR "${SHIPPED} holds the test hook ${hook}")
+  endif()
+endforeach()
+message(STATUS "${SHIPPED}: no test hook")

@@ -1,0 +1,87 @@
+#!/bin/sh
+# Installs a Linux build tree into a scratch prefix and uses it from outside,
+# as a program of someone else would: the consumer project configured with
+# find_package, the same program built with pkg-config, a consumer asking for
+# another major version (refused), the installed checker on the sample client.
+# Nothing here reads the build tree after the install.
+#   sh tests/install/linux.sh <build tree> <scratch folder>
+set -eu
+[ $# -eq 2 ] || { echo "usage: $0 <build tree> <scratch folder>" >&2; exit 2; }
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+scratch=$2
+fail() { echo "install test: $*" >&2; exit 1; }
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+scratch=$(cd "$scratch" && pwd)
+prefix="$scratch/prefix"
+
+# An older version in the prefix: files that the new install must not leave.
+mkdir -p "$prefix/include/vellogic" "$prefix/lib/cmake/VelLogic"
+echo '#error stale header of an older version' > "$prefix/include/vellogic/Removed.h"
+echo 'message(FATAL_ERROR "stale package file")' > "$prefix/lib/cmake/VelLogic/Stale.cmake"
+: > "$prefix/lib/libvellogic.so.0.0.1"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for stale in include/vellogic/Removed.h lib/cmake/VelLogic/Stale.cmake lib/libvellogic.so.0.0.1; do
+  [ ! -e "$prefix/$stale" ] || fail "$stale of the older version is still there"
+done
+
+# The layout, and installed files that find each other without the build tree.
+version=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --modversion vellogic)
+major=${version%%.*}
+for file in include/vellogic/VelLogic.h lib/libvellogic.so "lib/libvellogic.so.$major" \
+            "lib/libvellogic.so.$version" lib/cmake/VelLogic/VelLogicConfig.cmake \
+            lib/cmake/VelLogic/VelLogicConfigVersion.cmake lib/pkgconfig/vellogic.pc \
+            bin/vel_checker bin/veldat bin/vel_demo; do
+  [ -e "$prefix/$file" ] || fail "$file is not installed"
+done
+soname=$(readelf -d "$prefix/lib/libvellogic.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$soname" = "libvellogic.so.$major" ] || fail "SONAME is '$soname'"
+for elf in "$prefix"/lib/*.so "$prefix"/bin/*; do
+  runpath=$(readelf -d "$elf" | sed -n 's/.*(R[UN]*PATH).*\[\(.*\)\]/\1/p')
+  case "$runpath" in
+    ""|'$ORIGIN'*) ;;
+    *) fail "$elf runs with the path '$runpath'" ;;
+  esac
+done
+if grep -rl -e "$build" -e "$source_dir" "$prefix/lib/cmake" "$prefix/lib/pkgconfig"; then
+  fail "package files name the build or source tree"
+fi
+
+# Runs the consumer in a fresh working directory (the library reads ini/ and
+# writes debug/ below it).
+run_consumer() {
+  rm -rf "$scratch/run" && mkdir "$scratch/run"
+  (cd "$scratch/run" && "$1") || fail "$1 failed"
+}
+
+# 1. find_package.
+cmake -S "$source_dir/tests/install/consumer" -B "$scratch/cmake-consumer" -G Ninja \
+      -DCMAKE_PREFIX_PATH="$prefix" -DVEL_CONSUMER_VERSION="$major" >/dev/null
+cmake --build "$scratch/cmake-consumer" >/dev/null
+run_consumer "$scratch/cmake-consumer/vel_consumer"
+
+# 2. pkg-config.
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+libdir=$(pkg-config --variable=libdir vellogic)
+mkdir -p "$scratch/pc-consumer"
+# shellcheck disable=SC2046
+c++ -std=c++17 -o "$scratch/pc-consumer/vel_consumer" "$source_dir/tests/install/consumer/main.cpp" \
+    $(pkg-config --cflags --libs vellogic) -Wl,-rpath,"$libdir"
+run_consumer "$scratch/pc-consumer/vel_consumer"
+
+# 3. Another major version is refused at configure time.
+if cmake -S "$source_dir/tests/install/consumer" -B "$scratch/wrong-major" -G Ninja \
+         -DCMAKE_PREFIX_PATH="$prefix" -DVEL_CONSUMER_VERSION="$((major + 1))" \
+         >"$scratch/wrong-major.log" 2>&1; then
+  fail "a consumer asking for version $((major + 1)) was not refused"
+fi
+grep -q "considered but not accepted" "$scratch/wrong-major.log" ||
+  fail "refused, but not by the version file: $(cat "$scratch/wrong-major.log")"
+
+# 4. The installed checker reads the sample client.
+"$prefix/bin/vel_checker" "$source_dir/examples/client" >/dev/null ||
+  fail "the installed vel_checker failed on examples/client"
+
+echo "install test: $prefix holds VelLogic $version; both consumers ran"
