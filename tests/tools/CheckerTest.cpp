@@ -316,8 +316,7 @@ TEST(CheckerResolve, ShowsTheFaceOfTheMode)
 
 // The fixture folders: each holds the files that replace the clean client's
 // (a folder where a file should be, too) and expected.txt, "exit N" and then
-// the report exactly, paths below "client". "{atoi:TEXT}" in it stands for
-// what atoi makes of TEXT on this build (out-of-range texts differ by C library).
+// the report exactly, paths below "client".
 struct FixtureCase {
     const char*           pszName;
     std::function<void()> generate;   // more files made in place, or null
@@ -326,22 +325,6 @@ struct FixtureCase {
 void PrintTo(const FixtureCase& c, std::ostream* pOut)
 {
     *pOut << c.pszName;
-}
-
-// The text of expected.txt with its placeholders filled in.
-std::string ExpectedReport(const std::string& strText)
-{
-    std::string strOut;
-    size_t nPos = 0;
-    for (;;) {
-        const size_t nAt = strText.find("{atoi:", nPos);
-        if (nAt == std::string::npos)
-            return strOut + strText.substr(nPos);
-        const size_t nEnd = strText.find('}', nAt);
-        strOut += strText.substr(nPos, nAt - nPos);
-        strOut += std::to_string(std::atoi(strText.substr(nAt + 6, nEnd - nAt - 6).c_str()));
-        nPos = nEnd + 1;
-    }
 }
 
 // Copies a fixture's files over the client, replacing what is in their way.
@@ -376,7 +359,7 @@ TEST_P(CheckerFixture, ReportsExactlyWhatIsExpected)
     if (c.generate)
         c.generate();
     const CheckerRun run = RunChecker({"client"});
-    const std::string strExpected = ExpectedReport(testsupport::ReadFile((fixture / "expected.txt").string()));
+    const std::string strExpected = testsupport::ReadFile((fixture / "expected.txt").string());
     ASSERT_FALSE(strExpected.empty()) << "no expected.txt in " << fixture;
     EXPECT_EQ("exit " + std::to_string(run.nStatus) + "\n" + run.strOut, strExpected) << run.strErr;
 }

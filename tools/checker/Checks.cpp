@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "base/VelConvert.h"
 #include "base/VelIni.h"
 #include "tools/checker/SourceLines.h"
 
@@ -163,10 +164,10 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
 enum class NumberForm { Whole, NotWhole, OutOfRange };
 
 // Whether a text reads as a whole decimal integer (optional sign) within the
-// 32-bit range, the way atoi reads it; the number it reads as goes to nValue.
+// 32-bit range; the number the client reads (VelAtoi, as the reader) goes to nValue.
 NumberForm ReadNumber(const std::string& strText, int& nValue)
 {
-    nValue = std::atoi(strText.c_str());
+    nValue = VelAtoi(strText.c_str());
     size_t i = 0;
     while (i < strText.size() && std::isspace(static_cast<unsigned char>(strText[i])))
         ++i;
