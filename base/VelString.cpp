@@ -13,18 +13,12 @@
 #include "platform/PlatformFormat.h"
 #include "platform/PlatformText.h"
 
-namespace {
+CVelStringEmptyBlock CVelString::s_emptyBlock = { { -1, 0, 0 }, '\0' };
 
-// The shared empty header with the zero byte right behind it. Never freed and
-// never written: every writer first asks NoninitData.
-struct EmptyBlock {
-    CVelStringHeader header;
-    char chNil;
-};
-EmptyBlock g_emptyBlock = { { -1, 0, 0 }, '\0' };
-
-static_assert(offsetof(EmptyBlock, chNil) == sizeof(CVelStringHeader),
+static_assert(offsetof(CVelStringEmptyBlock, chNil) == sizeof(CVelStringHeader),
               "the empty text must lie right behind its header");
+
+namespace {
 
 const int kLoggedLength = 1024;   // results of this length or more are logged
 constexpr bool FALSE = false;     // the condition of the assertion on unknown conversions
@@ -91,17 +85,13 @@ long long AtLeast(int nWidth, int nPrecision, long long nFloor)
 
 // ---- construction and destruction ------------------------------------------
 
-CVelString::CVelString()
+void CVelString::CopyUnshareable(const CVelString& stringSrc, int nSrcRefs)
 {
-    InitEmpty();
-}
-
-CVelString::CVelString(const CVelString& stringSrc)
-{
-    ASSERT_TEXT(RefsOf(stringSrc.GetData()) != 0, "stringSrc.GetData()->nRefs != 0");
-    if (RefsOf(stringSrc.GetData()) >= 0) {
-        ASSERT(NoninitData( stringSrc.GetData() ));
-        m_pchData = stringSrc.m_pchData;
+    // m_pchData holds the source's characters here, as the inline part left it.
+    ASSERT_TEXT(nSrcRefs != 0, "stringSrc.GetData()->nRefs != 0");
+    if (nSrcRefs >= 0) {
+        // A count of 0 is shared like any other (the assertion above told);
+        // a header with a count of 0 is never the shared empty one.
         platform::AtomicIncrement(&GetData()->nRefs);
     } else {
         InitEmpty();
@@ -123,13 +113,6 @@ CVelString::CVelString(const char* lpsz)
 CVelString::CVelString(const std::string& str)
     : CVelString(str.c_str())
 {
-}
-
-CVelString::~CVelString()
-{
-    CVelStringHeader* pData = GetData();
-    if (NoninitData(pData) && platform::AtomicDecrement(&pData->nRefs) <= 0)
-        DeleteData(pData);
 }
 
 // ---- assignment -------------------------------------------------------------
@@ -486,7 +469,7 @@ bool CVelString::NoninitData(const CVelStringHeader* pData)
 
 void CVelString::InitEmpty()
 {
-    m_pchData = &g_emptyBlock.chNil;
+    m_pchData = &s_emptyBlock.chNil;
 }
 
 void CVelString::AllocData(int nLen)
