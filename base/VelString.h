@@ -80,6 +80,20 @@ private:
     // Formats into the room this string has; the result's length, or -1 when
     // it does not fit.
     int                 FormatIntoRoom(const char* lpszFormat, va_list argList);
+    // Format through GetWriteBuffer with room for nMaxLen, growing when that
+    // falls short; false when no buffer could be had (the string unchanged).
+    bool                FormatIntoBuffer(const char* lpszFormat, va_list argList, int nMaxLen);
+    // Ends a Format whose nLen bytes lie in this string's own block; bMeasure:
+    // the result may hold a zero byte, which ends the text.
+    void                CommitFormatted(int nLen, bool bMeasure);
+    // What the estimate learns about the arguments on its way.
+    struct FormatFacts {
+        bool bArgInBlock = false;   // a text or count argument points into the given block
+        bool bCharacter = false;    // a character or unknown conversion: the result may hold a zero byte
+    };
+    // The estimate, with what it learnt (pBlock may be null).
+    static int          EstimateFormat(const char* lpszFormat, va_list argList,
+                                       const CVelStringHeader* pBlock, FormatFacts* pFacts);
 
     // Never freed and never written: every writer first asks NoninitData.
     static CVelStringEmptyBlock s_emptyBlock;
