@@ -363,8 +363,7 @@ int CVelString::EstimateFormat(const char* lpszFormat, va_list argList,
             // terminator. So every byte up to the next "%" counts once, and
             // pairing the double-byte characters would not change the sum.
             const char* pRun = p;
-            while (*p != '%' && *p != '\0')
-                ++p;
+            p = platform::FormatRunEnd(p);
             nMaxLen += p - pRun;
             continue;
         }

@@ -495,8 +495,7 @@ int FormatCommon(Output& out, const char* pszFormat, va_list& args)
         // The literal run up to the next '%' or the end. Bytes of double-byte
         // characters are copied as they stand, as the walk below copies them.
         const char* pRun = p;
-        while (*p != '%' && *p != '\0')
-            ++p;
+        p = FormatRunEnd(p);
         if (p != pRun)
             out.Append(pRun, static_cast<size_t>(p - pRun));
         if (*p == '\0')
