@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/BenchCompare.h"
@@ -42,6 +43,9 @@ std::vector<Comparison>& Comparisons()
 // the run failed or did not run in that repetition), and whether any failed.
 class PairingReporter : public benchmark::ConsoleReporter {
 public:
+    explicit PairingReporter(bool bColor)
+        : ConsoleReporter(bColor ? OO_Defaults : OO_Tabular) {}
+
     // Starts the repetition with this index: runs reported from now on belong to it.
     void BeginRepetition(int nRepetition) { m_nRepetition = nRepetition; }
 
@@ -193,7 +197,12 @@ int main(int argc, char** argv)
 {
     std::vector<char*> args;
     int nRepetitions = 0;
+    // Colours on a terminal only, and not when asked to leave them out.
+    bool bColor = isatty(fileno(stdout)) != 0;
     for (int i = 0; i < argc; ++i) {
+        const char* pszColor = i > 0 ? bench::FlagValue(argv[i], "--benchmark_color") : nullptr;
+        if (pszColor != nullptr)
+            bColor = std::strcmp(pszColor, "false") != 0 && std::strcmp(pszColor, "no") != 0;
         const char* pszRepetitions = i > 0 ? bench::FlagValue(argv[i], "--benchmark_repetitions") : nullptr;
         if (std::strcmp(argv[i], "--vel_quick") == 0) {
             bench::SetQuick(true);
@@ -216,7 +225,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&nArgs, args.data());
     if (benchmark::ReportUnrecognizedArguments(nArgs, args.data()))
         return 1;
-    bench::PairingReporter reporter;
+    bench::PairingReporter reporter(bColor);
     for (int nRepetition = 0; nRepetition < nRepetitions; ++nRepetition) {
         std::printf("---- repetition %d of %d\n", nRepetition + 1, nRepetitions);
         std::fflush(stdout);
