@@ -14,18 +14,12 @@
 #include "platform/PlatformFormat.h"
 #include "platform/PlatformText.h"
 
-namespace {
+CVelStringEmptyBlock CVelString::s_emptyBlock = { { -1, 0, 0 }, '\0' };
 
-// The shared empty header with the zero byte right behind it. Never freed and
-// never written: every writer first asks NoninitData.
-struct EmptyBlock {
-    CVelStringHeader header;
-    char chNil;
-};
-EmptyBlock g_emptyBlock = { { -1, 0, 0 }, '\0' };
-
-static_assert(offsetof(EmptyBlock, chNil) == sizeof(CVelStringHeader),
+static_assert(offsetof(CVelStringEmptyBlock, chNil) == sizeof(CVelStringHeader),
               "the empty text must lie right behind its header");
+
+namespace {
 
 const int kLoggedLength = 1024;   // results of this length or more are logged
 constexpr bool FALSE = false;     // the condition of the assertion on unknown conversions
@@ -92,17 +86,13 @@ long long AtLeast(int nWidth, int nPrecision, long long nFloor)
 
 // ---- construction and destruction ------------------------------------------
 
-CVelString::CVelString()
+void CVelString::CopyUnshareable(const CVelString& stringSrc, int nSrcRefs)
 {
-    InitEmpty();
-}
-
-CVelString::CVelString(const CVelString& stringSrc)
-{
-    ASSERT_TEXT(RefsOf(stringSrc.GetData()) != 0, "stringSrc.GetData()->nRefs != 0");
-    if (RefsOf(stringSrc.GetData()) >= 0) {
-        ASSERT(NoninitData( stringSrc.GetData() ));
-        m_pchData = stringSrc.m_pchData;
+    // m_pchData holds the source's characters here, as the inline part left it.
+    ASSERT_TEXT(nSrcRefs != 0, "stringSrc.GetData()->nRefs != 0");
+    if (nSrcRefs >= 0) {
+        // A count of 0 is shared like any other (the assertion above told);
+        // a header with a count of 0 is never the shared empty one.
         platform::AtomicIncrement(&GetData()->nRefs);
     } else {
         InitEmpty();
@@ -124,13 +114,6 @@ CVelString::CVelString(const char* lpsz)
 CVelString::CVelString(const std::string& str)
     : CVelString(str.c_str())
 {
-}
-
-CVelString::~CVelString()
-{
-    CVelStringHeader* pData = GetData();
-    if (NoninitData(pData) && platform::AtomicDecrement(&pData->nRefs) <= 0)
-        DeleteData(pData);
 }
 
 // ---- assignment -------------------------------------------------------------
@@ -246,17 +229,59 @@ void CVelString::FormatArgs(const char* lpszFormat, va_list argList)
     if (!bValid)   // nothing to format: the string is left as it is
         return;
 
+    CVelStringHeader* pData = Header();
+    int nRefs = platform::AtomicPeek(&pData->nRefs);
+    bool bOwnBlock = nRefs <= 1 && NoninitData(pData);
+    // The estimate also tells whether a text argument lies in this string's
+    // own block: formatting there would overwrite it while it is read.
+    FormatFacts facts;
     va_list argCopy;
     va_copy(argCopy, argList);
-    int nMaxLen = EstimateFormatLength(lpszFormat, argCopy);
+    int nMaxLen = EstimateFormat(lpszFormat, argCopy, bOwnBlock ? pData : nullptr, &facts);
     va_end(argCopy);
 
-    if (GetWriteBuffer(nMaxLen) == nullptr)   // no memory: the string is left as it is
+    if (bOwnBlock && !facts.bArgInBlock && nMaxLen <= pData->nAllocLength) {
+        // The block is this string's alone and has room: what GetWriteBuffer
+        // would hand out, without asking again.
+        va_copy(argCopy, argList);
+        int nLen = platform::FormatV(m_pchData, static_cast<size_t>(pData->nAllocLength) + 1,
+                                     lpszFormat, argCopy);
+        va_end(argCopy);
+        if (nLen >= 0) {
+            CommitFormatted(nLen, facts.bCharacter);
+            return;
+        }
+        FormatIntoBuffer(lpszFormat, argList, nMaxLen);
         return;
+    }
+
+    // Into a new block, while the old one, which the arguments may point
+    // into, stays alive until the result is made. Its room is the one
+    // GetWriteBuffer would give for the estimate.
+    int nRoom = nMaxLen;
+    if (bOwnBlock && nMaxLen <= pData->nAllocLength)
+        nRoom = pData->nAllocLength;
+    else if (pData->nLength > nRoom)
+        nRoom = pData->nLength;
+    CVelString strOld;
+    strOld.m_pchData = m_pchData;   // takes over this string's share of the old block
+    InitEmpty();
+    if (!FormatIntoBuffer(lpszFormat, argList, nRoom)) {
+        // No memory: the string is left as it is.
+        m_pchData = strOld.m_pchData;
+        strOld.InitEmpty();
+    }
+}
+
+bool CVelString::FormatIntoBuffer(const char* lpszFormat, va_list argList, int nMaxLen)
+{
+    if (GetWriteBuffer(nMaxLen) == nullptr)
+        return false;
     int nLen = FormatIntoRoom(lpszFormat, argList);
     if (nLen < 0) {
         // The estimate fell short: make room for the measured result and format
         // again; when that fails too, the string ends empty rather than cut.
+        va_list argCopy;
         va_copy(argCopy, argList);
         int nNeeded = platform::FormatLength(lpszFormat, argCopy);
         va_end(argCopy);
@@ -264,12 +289,26 @@ void CVelString::FormatArgs(const char* lpszFormat, va_list argList)
             nLen = FormatIntoRoom(lpszFormat, argList);
         if (nLen < 0) {
             CommitBuffer(0);
-            return;
+            return true;
         }
     }
     CommitBuffer(-1);
-
     if (GetLength() >= kLoggedLength)
+        LogMsg("GetLength() >= 1024;%s", m_pchData);
+    return true;
+}
+
+void CVelString::CommitFormatted(int nLen, bool bMeasure)
+{
+    // What CommitBuffer(-1) does after a result of nLen bytes in a block of
+    // this string's own: the length up to the first zero byte, which only a
+    // character conversion can write.
+    const void* pZero = bMeasure ? std::memchr(m_pchData, '\0', static_cast<size_t>(nLen)) : nullptr;
+    if (pZero != nullptr)
+        nLen = static_cast<int>(static_cast<const char*>(pZero) - m_pchData);
+    Header()->nLength = nLen;
+    m_pchData[nLen] = '\0';
+    if (nLen >= kLoggedLength)
         LogMsg("GetLength() >= 1024;%s", m_pchData);
 }
 
@@ -289,8 +328,25 @@ int CVelString::FormatIntoRoom(const char* lpszFormat, va_list argList)
 
 int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
 {
+    return EstimateFormat(lpszFormat, argList, nullptr, nullptr);
+}
+
+// Whether a text argument starts inside the characters of a block.
+static bool PointsInto(const void* p, const CVelStringHeader* pBlock)
+{
+    if (pBlock == nullptr || p == nullptr)
+        return false;
+    const char* pch = static_cast<const char*>(p);
+    const char* pchStart = reinterpret_cast<const char*>(pBlock + 1);
+    return pch >= pchStart && pch <= pchStart + pBlock->nAllocLength;
+}
+
+int CVelString::EstimateFormat(const char* lpszFormat, va_list argList,
+                               const CVelStringHeader* pBlock, FormatFacts* pFacts)
+{
     if (lpszFormat == nullptr)
         return 0;
+    FormatFacts facts;
     va_list args;
     va_copy(args, argList);
     long long nMaxLen = 0;
@@ -301,15 +357,15 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
     const char* p = lpszFormat;
     while (*p != '\0') {
         if (*p != '%') {
-            // One character of the code page: a lead byte takes its trail byte.
-            // No code page has a lead byte below 0x80: ASCII needs no question.
-            // No trail byte is a "%": the formatter starts a conversion there,
-            // so the estimate must too, or it reads the arguments out of step.
-            unsigned char ch = static_cast<unsigned char>(*p);
-            bool bDouble = ch >= 0x80 && platform::IsLeadByte(ch) && p[1] != '\0' &&
-                           p[1] != '%';
-            nMaxLen += bDouble ? 2 : 1;
-            p += bDouble ? 2 : 1;
+            // Text up to the next conversion, each character of the code page
+            // adding its bytes: a lead byte takes its trail byte, and no trail
+            // byte is a "%" (the formatter starts a conversion there, so the
+            // estimate must too, or it reads the arguments out of step) or the
+            // terminator. So every byte up to the next "%" counts once, and
+            // pairing the double-byte characters would not change the sum.
+            const char* pRun = p;
+            p = platform::FormatRunEnd(p);
+            nMaxLen += p - pRun;
             continue;
         }
         ++p;
@@ -369,6 +425,7 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
         switch (chConv) {
         case 'c':
         case 'C':
+            facts.bCharacter = true;
             nItemLen = 2;
             (void)va_arg(args, int);
             nItemLen = CutAndWiden(nItemLen, nWidth, nPrecision);
@@ -377,10 +434,12 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
         case 'S':
             if ((chConv == 's' && !bWide) || bNarrow) {
                 const char* psz = va_arg(args, const char*);
+                facts.bArgInBlock = facts.bArgInBlock || PointsInto(psz, pBlock);
                 nItemLen = psz == nullptr ? 6
                            : bOutOfStep ? platform::GuardedTextLength(psz) : TextLength(psz);
             } else {
                 const wchar_t* pwsz = va_arg(args, const wchar_t*);
+                facts.bArgInBlock = facts.bArgInBlock || PointsInto(pwsz, pBlock);
                 nItemLen = pwsz == nullptr ? 6
                            : bOutOfStep ? platform::GuardedWideLength(pwsz)
                                         : static_cast<long long>(std::wcslen(pwsz));
@@ -412,12 +471,18 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
             (void)va_arg(args, void*);
             nItemLen = AtLeast(nWidth, nPrecision, 32);
             break;
-        case 'n':
-            (void)va_arg(args, void*);
+        case 'n': {
+            // The count is stored while formatting: not into the block written.
+            void* pCount = va_arg(args, void*);
+            facts.bArgInBlock = facts.bArgInBlock || PointsInto(pCount, pBlock);
             break;
+        }
         default:
             ASSERT(FALSE);
             bOutOfStep = true;
+            // The formatter may read a character conversion where this walk
+            // lost its step ("%llc").
+            facts.bCharacter = true;
             break;
         }
         if (*p != '\0')   // the walk never passes the format's terminator
@@ -425,6 +490,8 @@ int CVelString::EstimateFormatLength(const char* lpszFormat, va_list argList)
         nMaxLen += nItemLen;
     }
     va_end(args);
+    if (pFacts != nullptr)
+        *pFacts = facts;
     if (nMaxLen < 0)
         return 0;
     return nMaxLen > INT_MAX - 1 ? INT_MAX - 1 : static_cast<int>(nMaxLen);
@@ -487,7 +554,7 @@ bool CVelString::NoninitData(const CVelStringHeader* pData)
 
 void CVelString::InitEmpty()
 {
-    m_pchData = &g_emptyBlock.chNil;
+    m_pchData = &s_emptyBlock.chNil;
 }
 
 void CVelString::AllocData(int nLen)

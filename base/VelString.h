@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <string>
 
+#include "platform/PlatformAtomic.h"
+
 // Lies in front of the characters, in the same heap block.
 struct CVelStringHeader {
     int nRefs;          // strings sharing the block; -1: shared empty header; negative: never shared
@@ -12,9 +14,15 @@ struct CVelStringHeader {
     int nAllocLength;   // room for characters, terminator not counted
 };
 
+// The shared empty header with the zero byte right behind it.
+struct CVelStringEmptyBlock {
+    CVelStringHeader header;
+    char chNil;
+};
+
 class CVelString {
 public:
-                        CVelString();
+                        CVelString() : m_pchData(&s_emptyBlock.chNil) {}
                         CVelString(const CVelString& stringSrc);
                         CVelString(const char* lpsz);
                         CVelString(const std::string& str);  // up to its first zero byte
@@ -53,6 +61,13 @@ public:
     CVelStringHeader*   GetData() const;                      // header of this string
 
 private:
+    // The header in front of the characters, unchecked: for the inline paths,
+    // where m_pchData is known to be set.
+    CVelStringHeader*   Header() const { return reinterpret_cast<CVelStringHeader*>(m_pchData) - 1; }
+    // Copy construction from a source whose count is not positive: the
+    // assertion on a count of 0, and the copy of a block that is never shared.
+    void                CopyUnshareable(const CVelString& stringSrc, int nSrcRefs);
+
     static bool         NoninitData(const CVelStringHeader* pData);
     void                InitEmpty();
     void                AllocData(int nLen);
@@ -65,6 +80,43 @@ private:
     // Formats into the room this string has; the result's length, or -1 when
     // it does not fit.
     int                 FormatIntoRoom(const char* lpszFormat, va_list argList);
+    // Format through GetWriteBuffer with room for nMaxLen, growing when that
+    // falls short; false when no buffer could be had (the string unchanged).
+    bool                FormatIntoBuffer(const char* lpszFormat, va_list argList, int nMaxLen);
+    // Ends a Format whose nLen bytes lie in this string's own block; bMeasure:
+    // the result may hold a zero byte, which ends the text.
+    void                CommitFormatted(int nLen, bool bMeasure);
+    // What the estimate learns about the arguments on its way.
+    struct FormatFacts {
+        bool bArgInBlock = false;   // a text or count argument points into the given block
+        bool bCharacter = false;    // a character or unknown conversion: the result may hold a zero byte
+    };
+    // The estimate, with what it learnt (pBlock may be null).
+    static int          EstimateFormat(const char* lpszFormat, va_list argList,
+                                       const CVelStringHeader* pBlock, FormatFacts* pFacts);
+
+    // Never freed and never written: every writer first asks NoninitData.
+    static CVelStringEmptyBlock s_emptyBlock;
 
     char*               m_pchData;
 };
+
+// Copying and destroying are one interlocked operation each, inline: the
+// source's count is read once, and a string on the shared empty header is
+// known by its address (no heap block looks like that header: each has room).
+
+inline CVelString::CVelString(const CVelString& stringSrc)
+    : m_pchData(stringSrc.m_pchData)
+{
+    int nSrcRefs = platform::AtomicPeek(&Header()->nRefs);
+    if (nSrcRefs > 0)
+        platform::AtomicIncrement(&Header()->nRefs);
+    else
+        CopyUnshareable(stringSrc, nSrcRefs);
+}
+
+inline CVelString::~CVelString()
+{
+    if (m_pchData != &s_emptyBlock.chNil && platform::AtomicDecrement(&Header()->nRefs) <= 0)
+        DeleteData(Header());
+}

@@ -1,11 +1,12 @@
-// Declares which benchmark is the peer of which: the program prints the ratio
-// of their CPU times after the run (bench/BenchMain.cpp).
+// Declares which benchmark is the peer of which: after the run the program
+// prints the median of their CPU times' ratios, one ratio per repetition from
+// the two runs of that repetition (bench/BenchMain.cpp).
 #pragma once
 
 namespace bench {
 
 // Pairs every run of the library's function with the peer's run of the same
-// arguments. dLimit is the highest ratio of library to peer time that meets
+// arguments in the same repetition. dLimit is the highest ratio of library to peer time that meets
 // the target (0: no target, the ratio is only shown). Always true, so that a
 // file can register at static initialisation.
 bool AddComparison(const char* pszLibrary, const char* pszPeer, double dLimit, const char* pszWhat);

@@ -1,13 +1,22 @@
-// The benchmark program's entry: runs every benchmark, then prints each
-// comparison of the library with its peer as a ratio of CPU times, taken
-// from the same run so that the machine's load weighs on both sides alike.
-//   --vel_quick   reduced sizes: checks that every benchmark runs
+// The benchmark program's entry: runs every benchmark once per repetition,
+// then prints each comparison of the library with its peer. A ratio is formed
+// per repetition from the library's and the peer's runs of that repetition, so
+// that a change in the machine's load weighs on both sides of one ratio; the
+// report gives the median of these paired ratios, their spread, and whether the
+// median meets the target.
+//   --vel_quick                 reduced sizes: checks that every benchmark runs
+//   --benchmark_repetitions=N   repetitions (default 3, 1 in a quick run); each
+//                               repetition is one pass over every benchmark
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/BenchCompare.h"
@@ -30,34 +39,83 @@ std::vector<Comparison>& Comparisons()
     return s_list;
 }
 
-// Keeps the best (lowest) CPU time of each run, over repetitions, and whether
-// any benchmark failed.
-class RatioReporter : public benchmark::ConsoleReporter {
+// CPU time per iteration of every run, by run name and repetition (NaN where
+// the run failed or did not run in that repetition), and whether any failed.
+class PairingReporter : public benchmark::ConsoleReporter {
 public:
+    explicit PairingReporter(bool bColor)
+        : ConsoleReporter(bColor ? OO_Defaults : OO_Tabular) {}
+
+    // Starts the repetition with this index: runs reported from now on belong to it.
+    void BeginRepetition(int nRepetition) { m_nRepetition = nRepetition; }
+
+    bool ReportContext(const Context& context) override
+    {
+        // The machine's description once, not once per repetition.
+        if (m_bContextShown)
+            return true;
+        m_bContextShown = true;
+        return ConsoleReporter::ReportContext(context);
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            std::vector<double>& times = m_times[run.benchmark_name()];
+            if (times.size() <= static_cast<size_t>(m_nRepetition))
+                times.resize(static_cast<size_t>(m_nRepetition) + 1, std::nan(""));
             if (run.error_occurred) {
                 m_bFailed = true;
                 continue;
             }
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            double dNs = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto [it, bNew] = m_best.emplace(run.benchmark_name(), dNs);
-            if (!bNew && dNs < it->second)
-                it->second = dNs;
+            times[static_cast<size_t>(m_nRepetition)] =
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 
     bool Failed() const { return m_bFailed; }
-    const std::map<std::string, double>& Best() const { return m_best; }
+    const std::map<std::string, std::vector<double>>& Times() const { return m_times; }
 
 private:
-    std::map<std::string, double> m_best;
-    bool                          m_bFailed = false;
+    std::map<std::string, std::vector<double>> m_times;
+    int                                        m_nRepetition = 0;
+    bool                                       m_bContextShown = false;
+    bool                                       m_bFailed = false;
 };
+
+// The median of values (sorted here); NaN for none.
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    size_t nMid = values.size() / 2;
+    return values.size() % 2 != 0 ? values[nMid] : (values[nMid - 1] + values[nMid]) / 2;
+}
+
+// The figures of one comparison of two runs: paired ratios and both sides' times.
+struct PairedFigures {
+    std::vector<double> ratios;     // library / peer, one per repetition both ran in
+    std::vector<double> library;    // the library's times of those repetitions, ns
+    std::vector<double> peer;       // the peer's times of those repetitions, ns
+};
+
+// Pairs the two runs' times repetition by repetition.
+PairedFigures Pair(const std::vector<double>& library, const std::vector<double>& peer)
+{
+    PairedFigures figures;
+    for (size_t i = 0; i < library.size() && i < peer.size(); ++i) {
+        if (std::isnan(library[i]) || std::isnan(peer[i]) || peer[i] <= 0)
+            continue;
+        figures.ratios.push_back(library[i] / peer[i]);
+        figures.library.push_back(library[i]);
+        figures.peer.push_back(peer[i]);
+    }
+    return figures;
+}
 
 // The name of the peer's run that matches a run of the library's function:
 // the same arguments after the function name.
@@ -74,27 +132,55 @@ bool IsRunOf(const std::string& strRun, const char* pszFunction)
            (strRun.size() == nLen || strRun[nLen] == '/');
 }
 
-// Prints one line per pair of library and peer runs.
-void PrintRatios(const RatioReporter& reporter)
+// Prints one line per pair of library and peer runs, and a count of the
+// targets met; the verdict is the median paired ratio's.
+void PrintRatios(const PairingReporter& reporter, int nRepetitions)
 {
-    std::printf("\n%-44s %14s %14s %8s %8s  %s\n", "library run (CPU time per iteration)",
-                "library ns", "peer ns", "ratio", "limit", "target");
+    std::printf("\nPaired ratios of CPU time per iteration (library / peer), %d repetition%s; "
+                "median of the per-repetition ratios, with their range\n",
+                nRepetitions, nRepetitions == 1 ? "" : "s");
+    std::printf("%-44s %12s %12s %8s %17s %3s %7s  %s\n", "library run", "library ns", "peer ns",
+                "ratio", "min..max", "n", "limit", "target");
+    int nMet = 0, nNotMet = 0;
+    const auto& times = reporter.Times();
     for (const Comparison& cmp : Comparisons()) {
-        for (const auto& [strRun, dNs] : reporter.Best()) {
+        for (const auto& [strRun, libraryTimes] : times) {
             if (!IsRunOf(strRun, cmp.pszLibrary))
                 continue;
-            auto itPeer = reporter.Best().find(PeerName(strRun, cmp));
-            if (itPeer == reporter.Best().end() || itPeer->second <= 0)
+            auto itPeer = times.find(PeerName(strRun, cmp));
+            if (itPeer == times.end())
                 continue;
-            double dRatio = dNs / itPeer->second;
-            const char* pszVerdict = cmp.dLimit <= 0 ? "-" : dRatio <= cmp.dLimit ? "met" : "NOT MET";
-            std::printf("%-44s %14.1f %14.1f %8.3f %8.3f  %s  (%s vs %s)\n", strRun.c_str(), dNs,
-                        itPeer->second, dRatio, cmp.dLimit, pszVerdict, cmp.pszWhat,
+            PairedFigures figures = Pair(libraryTimes, itPeer->second);
+            if (figures.ratios.empty())
+                continue;
+            double dRatio = Median(figures.ratios);
+            auto [itMin, itMax] = std::minmax_element(figures.ratios.begin(), figures.ratios.end());
+            char szRange[40];
+            std::snprintf(szRange, sizeof(szRange), "%.3f..%.3f", *itMin, *itMax);
+            const char* pszVerdict = "-";
+            if (cmp.dLimit > 0) {
+                bool bMet = dRatio <= cmp.dLimit;
+                pszVerdict = bMet ? "met" : "NOT MET";
+                ++(bMet ? nMet : nNotMet);
+            }
+            std::printf("%-44s %12.1f %12.1f %8.3f %17s %3zu %7.3f  %-7s  (%s vs %s)\n",
+                        strRun.c_str(), Median(figures.library), Median(figures.peer), dRatio,
+                        szRange, figures.ratios.size(), cmp.dLimit, pszVerdict, cmp.pszWhat,
                         itPeer->first.c_str());
         }
     }
+    std::printf("targets: %d met, %d not met\n", nMet, nNotMet);
     if (IsQuick())
         std::printf("(quick run with reduced sizes: the ratios are not measurements)\n");
+}
+
+// The value of "--name=value" in arg, or null when arg is another argument.
+const char* FlagValue(const char* pszArg, const char* pszName)
+{
+    size_t nLen = std::strlen(pszName);
+    if (std::strncmp(pszArg, pszName, nLen) != 0 || pszArg[nLen] != '=')
+        return nullptr;
+    return pszArg + nLen + 1;
 }
 
 } // namespace
@@ -110,19 +196,43 @@ bool AddComparison(const char* pszLibrary, const char* pszPeer, double dLimit, c
 int main(int argc, char** argv)
 {
     std::vector<char*> args;
+    int nRepetitions = 0;
+    // Colours on a terminal only, and not when asked to leave them out.
+    bool bColor = isatty(fileno(stdout)) != 0;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--vel_quick") == 0)
+        const char* pszColor = i > 0 ? bench::FlagValue(argv[i], "--benchmark_color") : nullptr;
+        if (pszColor != nullptr)
+            bColor = std::strcmp(pszColor, "false") != 0 && std::strcmp(pszColor, "no") != 0;
+        const char* pszRepetitions = i > 0 ? bench::FlagValue(argv[i], "--benchmark_repetitions") : nullptr;
+        if (std::strcmp(argv[i], "--vel_quick") == 0) {
             bench::SetQuick(true);
-        else
+        } else if (pszRepetitions != nullptr) {
+            // Repetitions are passes of this program, not Google Benchmark's
+            // back-to-back repetitions of one benchmark: so both sides of a
+            // ratio are timed within the same pass.
+            nRepetitions = std::atoi(pszRepetitions);
+            if (nRepetitions < 1) {
+                std::fprintf(stderr, "--benchmark_repetitions must be at least 1\n");
+                return 1;
+            }
+        } else {
             args.push_back(argv[i]);
+        }
     }
+    if (nRepetitions == 0)
+        nRepetitions = bench::IsQuick() ? 1 : 3;
     int nArgs = static_cast<int>(args.size());
     benchmark::Initialize(&nArgs, args.data());
     if (benchmark::ReportUnrecognizedArguments(nArgs, args.data()))
         return 1;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench::PrintRatios(reporter);
+    bench::PairingReporter reporter(bColor);
+    for (int nRepetition = 0; nRepetition < nRepetitions; ++nRepetition) {
+        std::printf("---- repetition %d of %d\n", nRepetition + 1, nRepetitions);
+        std::fflush(stdout);
+        reporter.BeginRepetition(nRepetition);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    bench::PrintRatios(reporter, nRepetitions);
     benchmark::Shutdown();
     return reporter.Failed() ? 1 : 0;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 const bool kCompared =
-    bench::AddComparison("BM_LogMsg", "BM_OpenWriteClose", 0.0, "LogMsg vs one open, write, close");
+    bench::AddComparison("BM_LogMsg", "BM_OpenWriteClose", 1.2, "LogMsg, <= 1.2 x one open, write, close");
 
 void BM_LogMsg(benchmark::State& state)
 {

@@ -57,9 +57,13 @@ void BM_InterlockedPair(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_VelStringCopy)->Arg(8)->Arg(64)->ArgName("bytes");
+// Each side registered right after the other, so that the two runs a ratio
+// pairs are timed one right after the other.
+BENCHMARK(BM_VelStringCopy)->Arg(8)->ArgName("bytes");
+BENCHMARK(BM_StdStringCopy)->Arg(8)->ArgName("bytes");
+BENCHMARK(BM_VelStringCopy)->Arg(64)->ArgName("bytes");
+BENCHMARK(BM_StdStringCopy)->Arg(64)->ArgName("bytes");
 BENCHMARK(BM_InterlockedPair);
-BENCHMARK(BM_StdStringCopy)->Arg(8)->Arg(64)->ArgName("bytes");
 
 // The formats: a selection key, and a message of the kind the library logs.
 const char* const kFormats[] = {"Ani%d", "%s: read failed at section %d of %d"};
@@ -102,7 +106,9 @@ void BM_Vsnprintf(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_VelStringFormat)->Arg(0)->Arg(1)->ArgName("format");
-BENCHMARK(BM_Vsnprintf)->Arg(0)->Arg(1)->ArgName("format");
+BENCHMARK(BM_VelStringFormat)->Arg(0)->ArgName("format");
+BENCHMARK(BM_Vsnprintf)->Arg(0)->ArgName("format");
+BENCHMARK(BM_VelStringFormat)->Arg(1)->ArgName("format");
+BENCHMARK(BM_Vsnprintf)->Arg(1)->ArgName("format");
 
 } // namespace

@@ -1,6 +1,7 @@
 // Files and directories, as the library needs them.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace platform {
@@ -18,5 +19,17 @@ unsigned long LastError();
 // Renames a file, replacing a file that already has the new name (rename;
 // MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows); false on failure.
 bool        RenameReplacing(const char* pszFrom, const char* pszTo);
+
+// Appends one line to a log file in one write of the whole line, never
+// blocking and never following a link at the file's name. The file is made
+// when missing (mode 0644), and its folder (0755) only when the open fails
+// because the folder is missing. bMendEnd: an earlier write may have cut the
+// file's last line; if the file then ends without a line end, one goes first,
+// in the same write. Windows writes each "\n" as "\r\n", as the C runtime's
+// text mode does. Returns 1 when the whole line was written, 0 when the write
+// was short or failed (the file may now end inside a line), -1 when the file
+// could not be opened (nothing was written).
+int         AppendLogLine(const char* pszFolder, const char* pszFile, const char* pLine, size_t nLen,
+                          bool bMendEnd);
 
 } // namespace platform

@@ -18,6 +18,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -30,5 +31,31 @@ int         FormatV(char* pBuf, size_t nSize, const char* pszFormat, va_list arg
 // The length of the result (_vscprintf), terminator not counted; -1 when the
 // format cannot be formatted. args is consumed.
 int         FormatLength(const char* pszFormat, va_list args);
+
+// Where the text of a format at p ends: its first '%' or its terminator.
+// Reads a machine word at a time once aligned. An aligned word never crosses
+// a page, so the bytes read behind the terminator are readable, though no
+// object of the program's holds them: hence no AddressSanitizer check here.
+__attribute__((no_sanitize_address)) inline const char* FormatRunEnd(const char* p)
+{
+    typedef uint64_t __attribute__((may_alias)) Word;
+    const uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t kHigh = 0x8080808080808080ULL;
+    const uint64_t kPercents = 0x2525252525252525ULL;
+    for (; (reinterpret_cast<uintptr_t>(p) & 7) != 0; ++p) {
+        if (*p == '%' || *p == '\0')
+            return p;
+    }
+    for (;; p += 8) {
+        uint64_t w = *reinterpret_cast<const Word*>(p);
+        uint64_t x = w ^ kPercents;
+        // A zero byte in w, or in x (a '%' in w).
+        if ((((w - kOnes) & ~w) | ((x - kOnes) & ~x)) & kHigh)
+            break;
+    }
+    while (*p != '%' && *p != '\0')
+        ++p;
+    return p;
+}
 
 } // namespace platform

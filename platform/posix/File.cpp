@@ -2,8 +2,11 @@
 #include "platform/PlatformFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -56,6 +59,45 @@ bool RenameReplacing(const char* pszFrom, const char* pszTo)
 unsigned long LastError()
 {
     return t_lastError;
+}
+
+// Whether an open log file, read and written through fd, ends without a line
+// end: the last line was cut.
+static bool EndsInsideALine(int fd)
+{
+    struct stat st;
+    char chLast = '\n';
+    if (fstat(fd, &st) != 0 || st.st_size <= 0)
+        return false;
+    return pread(fd, &chLast, 1, st.st_size - 1) == 1 && chLast != '\n';
+}
+
+int AppendLogLine(const char* pszFolder, const char* pszFile, const char* pLine, size_t nLen,
+                  bool bMendEnd)
+{
+    if (pszFile == nullptr || pLine == nullptr)
+        return -1;
+    // Reading is needed only to look at the last byte after a cut line.
+    const int nFlags = (bMendEnd ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_NOFOLLOW |
+                       O_NONBLOCK | O_CLOEXEC;
+    int fd = open(pszFile, nFlags, 0644);
+    if (fd < 0 && errno == ENOENT && pszFolder != nullptr) {
+        if (mkdir(pszFolder, 0755) == 0)
+            chmod(pszFolder, 0755);   // the mode as given, whatever the umask
+        fd = open(pszFile, nFlags, 0644);
+    }
+    if (fd < 0) {
+        t_lastError = static_cast<unsigned long>(errno);
+        return -1;
+    }
+    char chLineEnd = '\n';
+    struct iovec aParts[2] = { { &chLineEnd, 1 }, { const_cast<char*>(pLine), nLen } };
+    const bool bMend = bMendEnd && EndsInsideALine(fd);
+    ssize_t nWanted = static_cast<ssize_t>(nLen) + (bMend ? 1 : 0);
+    // One call either way: with O_APPEND the line lands whole at the end.
+    ssize_t nWritten = bMend ? writev(fd, aParts, 2) : write(fd, pLine, nLen);
+    close(fd);
+    return nWritten == nWanted ? 1 : 0;
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 namespace platform {
@@ -23,15 +24,24 @@ public:
     // Appends nLen bytes.
     void Append(const char* p, size_t nLen)
     {
-        for (size_t i = 0; i < nLen; ++i)
-            Put(p[i]);
+        size_t nRoom = Room();
+        size_t nCopy = nLen < nRoom ? nLen : nRoom;
+        if (nCopy > 8) {
+            std::memcpy(m_pBuf + m_nLen, p, nCopy);
+        } else {
+            // Short pieces (numbers, separators) cost less than a call.
+            for (size_t i = 0; i < nCopy; ++i)
+                m_pBuf[m_nLen + i] = p[i];
+        }
+        m_nLen += nLen;
     }
     // Appends nCount copies of one byte.
     void Repeat(char ch, size_t nCount)
     {
         size_t nRoom = Room();
-        for (size_t i = 0; i < nCount && i < nRoom; ++i)
-            m_pBuf[m_nLen + i] = ch;
+        size_t nFill = nCount < nRoom ? nCount : nRoom;
+        if (nFill > 0)
+            std::memset(m_pBuf + m_nLen, ch, nFill);
         m_nLen += nCount;
     }
     // Appends one byte.
@@ -49,6 +59,8 @@ public:
     void   Advance(size_t nLen) { m_nLen += nLen; }
     // The length so far; the result's length at the end.
     size_t Length() const { return m_nLen; }
+    // Forgets what was appended: the result starts again.
+    void   Reset() { m_nLen = 0; }
     // Terminates what fits.
     void   Finish()
     {
@@ -434,10 +446,146 @@ bool IsPlainFormat(const char* p)
     return true;
 }
 
+// The digits of v in base 10 or 16 (upper or lower case), written backwards
+// from pEnd; returns where they start.
+char* DigitsBackwards(char* pEnd, unsigned int v, char chType)
+{
+    static const char kLower[] = "0123456789abcdef";
+    static const char kUpper[] = "0123456789ABCDEF";
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* p = pEnd;
+    if (chType == 'x' || chType == 'X') {
+        const char* pszDigits = chType == 'x' ? kLower : kUpper;
+        do {
+            *--p = pszDigits[v & 0xF];
+            v >>= 4;
+        } while (v != 0);
+        return p;
+    }
+    // Two digits a step.
+    while (v >= 100) {
+        unsigned int nPair = v % 100;
+        v /= 100;
+        *--p = kPairs[2 * nPair + 1];
+        *--p = kPairs[2 * nPair];
+    }
+    if (v >= 10) {
+        *--p = kPairs[2 * v + 1];
+        *--p = kPairs[2 * v];
+    } else {
+        *--p = static_cast<char>('0' + v);
+    }
+    return p;
+}
+
+// Formats the commonest formats here, in one pass and without the platform's
+// formatter: text, bare "%%", and d i u x X s with at most the "-" and
+// "0" flags ("-" only for s) and a width of up to four digits, no precision,
+// no size prefix. On these the language is plain C's. Returns the result's
+// length, or -2 at the first thing outside that set: then out holds garbage
+// and args has been read in part.
+int FormatCommon(Output& out, const char* pszFormat, va_list& args)
+{
+    static const char kNull[] = "(null)";
+    const char* p = pszFormat;
+    for (;;) {
+        // The literal run up to the next '%' or the end. Bytes of double-byte
+        // characters are copied as they stand, as the walk below copies them.
+        const char* pRun = p;
+        p = FormatRunEnd(p);
+        if (p != pRun)
+            out.Append(pRun, static_cast<size_t>(p - pRun));
+        if (*p == '\0')
+            break;
+        ++p;
+        if (*p == '%') {
+            out.Put('%');
+            ++p;
+            continue;
+        }
+        bool bLeft = false, bZero = false;
+        for (;; ++p) {
+            if (*p == '-')
+                bLeft = true;
+            else if (*p == '0')
+                bZero = true;
+            else
+                break;
+        }
+        size_t nWidth = 0;
+        for (int i = 0; *p >= '0' && *p <= '9'; ++p, ++i) {
+            if (i == 4)
+                return -2;
+            nWidth = nWidth * 10 + static_cast<size_t>(*p - '0');
+        }
+        char chType = *p++;
+        const char* pText;
+        size_t nLen;
+        char szDigits[12];
+        char* pDigitsEnd = szDigits + sizeof(szDigits);
+        bool bNegative = false;
+        switch (chType) {
+        case 's':
+            if (bZero)
+                return -2;
+            pText = va_arg(args, const char*);
+            if (pText == nullptr)
+                pText = kNull;
+            nLen = std::strlen(pText);
+            break;
+        case 'd': case 'i': {
+            int v = va_arg(args, int);
+            bNegative = v < 0;
+            unsigned int u = bNegative ? 0u - static_cast<unsigned int>(v) : static_cast<unsigned int>(v);
+            pText = DigitsBackwards(pDigitsEnd, u, chType);
+            nLen = static_cast<size_t>(pDigitsEnd - pText);
+            break;
+        }
+        case 'u': case 'x': case 'X':
+            pText = DigitsBackwards(pDigitsEnd, va_arg(args, unsigned int), chType);
+            nLen = static_cast<size_t>(pDigitsEnd - pText);
+            break;
+        default:
+            return -2;
+        }
+        size_t nItem = nLen + (bNegative ? 1 : 0);
+        size_t nPad = nWidth > nItem ? nWidth - nItem : 0;
+        if (bLeft) {
+            if (bNegative)
+                out.Put('-');
+            out.Append(pText, nLen);
+            out.Repeat(' ', nPad);
+        } else if (bZero) {
+            if (bNegative)
+                out.Put('-');
+            out.Repeat('0', nPad);
+            out.Append(pText, nLen);
+        } else {
+            out.Repeat(' ', nPad);
+            if (bNegative)
+                out.Put('-');
+            out.Append(pText, nLen);
+        }
+    }
+    out.Finish();
+    if (out.Length() > static_cast<size_t>(INT_MAX))
+        return -1;
+    return static_cast<int>(out.Length());
+}
+
 // Formats the whole format into out; the result's length, or -1 on failure.
 int FormatInto(Output& out, const char* pszFormat, va_list args)
 {
     va_list work;
+    va_copy(work, args);
+    int nCommon = FormatCommon(out, pszFormat, work);
+    va_end(work);
+    if (nCommon != -2)
+        return nCommon;
+    out.Reset();
     va_copy(work, args);
     if (IsPlainFormat(pszFormat)) {
         // One call of the platform's formatter, which also cuts and terminates.

@@ -1,6 +1,7 @@
 // Files and directories on Windows: the C runtime and Win32, passed through.
 #include "platform/PlatformFile.h"
 
+#include <cstdlib>
 #include <direct.h>
 #include <io.h>
 #include <windows.h>
@@ -39,6 +40,65 @@ bool RenameReplacing(const char* pszFrom, const char* pszTo)
 unsigned long LastError()
 {
     return GetLastError();
+}
+
+// Whether an open log file ends without a line end: its last line was cut.
+static bool EndsInsideALine(HANDLE hFile)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(hFile, &size) || size.QuadPart <= 0)
+        return false;
+    LARGE_INTEGER last;
+    last.QuadPart = size.QuadPart - 1;
+    char chLast = '\n';
+    DWORD dwRead = 0;
+    return SetFilePointerEx(hFile, last, nullptr, FILE_BEGIN) &&
+           ReadFile(hFile, &chLast, 1, &dwRead, nullptr) && dwRead == 1 && chLast != '\n';
+}
+
+int AppendLogLine(const char* pszFolder, const char* pszFile, const char* pLine, size_t nLen,
+                  bool bMendEnd)
+{
+    if (pszFile == nullptr || pLine == nullptr || nLen > 0x10000000)
+        return -1;
+    // Append-only access: every write lands at the end of the file.
+    const DWORD dwAccess = FILE_APPEND_DATA | SYNCHRONIZE | (bMendEnd ? FILE_READ_DATA : 0);
+    const DWORD dwShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE hFile = CreateFileA(pszFile, dwAccess, dwShare, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND &&
+        pszFolder != nullptr) {
+        CreateDirectoryA(pszFolder, nullptr);
+        hFile = CreateFileA(pszFile, dwAccess, dwShare, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (hFile == INVALID_HANDLE_VALUE)
+        return -1;
+    // The line as the C runtime's text mode writes it, "\r\n" for each "\n",
+    // in a buffer on the stack when it fits (a log line always does).
+    char szStack[4096];
+    size_t nRoom = 2 * nLen + 2;
+    char* pText = nRoom <= sizeof(szStack) ? szStack : static_cast<char*>(std::malloc(nRoom));
+    if (pText == nullptr) {
+        CloseHandle(hFile);
+        return 0;
+    }
+    size_t nText = 0;
+    if (bMendEnd && EndsInsideALine(hFile)) {
+        pText[nText++] = '\r';
+        pText[nText++] = '\n';
+    }
+    for (size_t i = 0; i < nLen; ++i) {
+        if (pLine[i] == '\n')
+            pText[nText++] = '\r';
+        pText[nText++] = pLine[i];
+    }
+    DWORD dwWritten = 0;
+    BOOL bOk = WriteFile(hFile, pText, static_cast<DWORD>(nText), &dwWritten, nullptr);
+    CloseHandle(hFile);
+    if (pText != szStack)
+        std::free(pText);
+    return bOk && dwWritten == nText ? 1 : 0;
 }
 
 } // namespace platform

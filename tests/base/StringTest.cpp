@@ -421,6 +421,64 @@ TEST(CVelStringFormat, TextsAfterAnUnknownConversionAreMeasuredSafely)
     EXPECT_EQ(Logged(), (std::vector<std::string>{ AssertLine("FALSE"), AssertLine("FALSE") }));
 }
 
+// The string's own text as an argument is read before the old text goes:
+// with room to spare (formatting in place would overwrite what it reads), with
+// too little (the block that held the text is let go), and while a copy shares
+// the block.
+TEST(CVelStringFormat, ItsOwnTextAsAnArgumentIsReadBeforeItIsReplaced)
+{
+    const std::string strText(62, 'q');
+    enum Room { kExact, kRoomy, kShared };
+    for (Room room : {kExact, kRoomy, kShared}) {
+        for (int nCase = 0; nCase < 4; ++nCase) {
+            CVelString s;
+            if (room == kRoomy) {
+                s.GetWriteBuffer(400);
+                s.CommitBuffer(0);
+            }
+            s = strText.c_str();
+            CVelString copy;
+            if (room == kShared)
+                copy = s;
+            const int nRoom = s.GetCapacity();
+            const char* psz = Chars(s);
+            std::string strExpected;
+            switch (nCase) {
+            case 0:   // one argument, the whole text
+                s.Format("x%s", psz);
+                strExpected = "x" + strText;
+                break;
+            case 1:   // every argument, the whole text
+                s.Format("%s|%s|%s", psz, psz, psz);
+                strExpected = strText + "|" + strText + "|" + strText;
+                break;
+            case 2:   // one argument from the middle of the text, beside others
+                s.Format("%d %s %s", 7, psz + 60, "end");
+                strExpected = "7 qq end";
+                break;
+            default:  // every argument, a short result
+                s.Format("%.1s%.2s", psz, psz + 1);
+                strExpected = "qqq";
+                break;
+            }
+            SCOPED_TRACE(testing::Message() << "room " << room << ", case " << nCase);
+            EXPECT_EQ(std::string(Chars(s)), strExpected);
+            EXPECT_EQ(s.GetLength(), static_cast<int>(strExpected.size()));
+            EXPECT_GE(s.GetCapacity(), s.GetLength());
+            if (room == kRoomy) {   // the room the block had stays
+                EXPECT_EQ(s.GetCapacity(), nRoom);
+            }
+            if (room == kShared) {
+                EXPECT_EQ(std::string(Chars(copy)), strText);
+            }
+        }
+    }
+    CVelString s("abc");
+    s.Format("%s%s", Chars(s), Chars(s));
+    EXPECT_STREQ(Chars(s), "abcabc");
+    EXPECT_TRUE(Logged().empty());
+}
+
 TEST(CVelStringFormat, AFormatTheRuntimeRefusesLeavesTheStringEmpty)
 {
     CVelString s("old text");
