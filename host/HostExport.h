@@ -10,6 +10,13 @@
 #  define HOST_DLLIMPORT
 #endif
 
+// HOST_STATIC_LINK: the host's libraries (our stand-ins) are linked into the
+// same program, as the Windows tools that must run on their own are.
+#if defined(HOST_STATIC_LINK)
+#  define HOST_3D_API
+#  define HOST_DATA_API
+#  define HOST_GRAPHICS_API
+#else
 #if defined(HOST_BUILDING_3D)
 #  define HOST_3D_API HOST_DLLEXPORT
 #else
@@ -24,4 +31,5 @@
 #  define HOST_GRAPHICS_API HOST_DLLEXPORT
 #else
 #  define HOST_GRAPHICS_API HOST_DLLIMPORT
+#endif
 #endif

@@ -69,8 +69,12 @@ mkdir "$host/run/work"
 (cd "$host/run/work" && wine "$host/run/MsvcHost.exe") ||
   fail "MsvcHost.exe against the archive's VelLogic.lib and VelLogic.dll failed"
 
-# The archive's checker on the sample client.
-wine "$sdk/bin/vel_checker.exe" "$source_dir/examples/client" >"$scratch/checker.txt" ||
+# The archive's checker on the sample client, alone in a folder and with no
+# search path: it must need no DLL of ours or of the host.
+mkdir "$scratch/checker-alone"
+cp "$sdk/bin/vel_checker.exe" "$scratch/checker-alone/"
+WINEPATH="" wine "$scratch/checker-alone/vel_checker.exe" "$source_dir/examples/client" \
+  >"$scratch/checker.txt" ||
   fail "the archive's vel_checker.exe failed on examples/client: $(cat "$scratch/checker.txt")"
 
 echo "SDK test: $(basename "$archive") holds the listed files; MsvcHost and vel_checker ran"
