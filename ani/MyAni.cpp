@@ -22,6 +22,10 @@ const char kSelectionFile[] = "ini/AniSelection.ini";
 const int  kModeCount       = 3;
 const int  kQueryExpire     = 30000;   // passed to the host with every animation query
 const int  kGroupBufSize    = 128;     // lookups of longer group names use the heap
+const size_t kChunkEntries  = 1024;    // entries of one block of the table
+const size_t kPoolBlockSize = 64 * 1024;
+const size_t kMaxTextBytes  = 255;     // the longest text a length byte holds
+const char   kEmptyText[2]  = {'\0', '\0'};   // length 0, then the empty text
 
 // Returns the text with A-Z lowered; every other byte (GBK included) unchanged.
 std::string LowerAscii(const char* psz)
@@ -72,12 +76,6 @@ const CVelString& SelectionKey(int nMode)
     return s_keys[nMode];
 }
 
-// Returns the index key of an entry.
-AniSelectionKey KeyOf(const AniSelectionInfo& info)
-{
-    return AniSelectionKey{info.strGroup, info.strTitle[0]};
-}
-
 // Returns the section name when it can be read and starts with "@".
 bool ReadGroupTitle(const CVelIni& ini, std::string& strTitle)
 {
@@ -85,17 +83,119 @@ bool ReadGroupTitle(const CVelIni& ini, std::string& strTitle)
 }
 
 // Returns whether a mode's title replaces the requested one.
-bool NamesTitle(const std::string& strTitle)
+bool NamesTitle(const AniSelectionText& strTitle)
 {
-    return !strTitle.empty() && strTitle != "NULL";
+    return !strTitle.empty() && strTitle.view() != "NULL";
 }
 
 } // namespace
 
-size_t AniSelectionKeyHash::operator()(const AniSelectionKey& key) const
+AniSelectionText::AniSelectionText() : m_psz(kEmptyText + 1) {}
+
+AniTextPool::~AniTextPool()
 {
-    size_t h = std::hash<std::string_view>()(key.group);
-    return h ^ (std::hash<std::string_view>()(key.title) + 0x9e3779b9U + (h << 6) + (h >> 2));
+    Clear();
+}
+
+AniSelectionText AniTextPool::Add(std::string_view str)
+{
+    const size_t nLen = str.size() < kMaxTextBytes ? str.size() : kMaxTextBytes;
+    if (nLen == 0)
+        return AniSelectionText();
+    const size_t nNeed = nLen + 2;   // the length byte, the bytes, the terminator
+    if (m_nFree < nNeed) {
+        const size_t nBlock = nNeed > kPoolBlockSize ? nNeed : kPoolBlockSize;
+        char* pBlock = new char[nBlock];
+        try {
+            m_vecBlocks.push_back(pBlock);
+        } catch (...) {
+            delete[] pBlock;
+            throw;
+        }
+        m_pFree = pBlock;
+        m_nFree = nBlock;
+    }
+    char* p = m_pFree;
+    p[0] = static_cast<char>(static_cast<unsigned char>(nLen));
+    std::memcpy(p + 1, str.data(), nLen);
+    p[nLen + 1] = '\0';
+    m_pFree += nNeed;
+    m_nFree -= nNeed;
+    return AniSelectionText(p + 1);
+}
+
+void AniTextPool::Clear()
+{
+    for (char* pBlock : m_vecBlocks)
+        delete[] pBlock;
+    m_vecBlocks.clear();
+    m_pFree = nullptr;
+    m_nFree = 0;
+}
+
+size_t AniSelectionIndex::Hash(std::string_view group, std::string_view title)
+{
+    size_t h = std::hash<std::string_view>()(group);
+    return h ^ (std::hash<std::string_view>()(title) + 0x9e3779b9U + (h << 6) + (h >> 2));
+}
+
+const AniSelectionInfo* AniSelectionIndex::Find(std::string_view group, std::string_view title) const
+{
+    if (m_vecSlots.empty())
+        return nullptr;
+    const size_t nHash = Hash(group, title);
+    const size_t nMask = m_vecSlots.size() - 1;
+    for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
+        const Slot& slot = m_vecSlots[i];
+        if (slot.pInfo == nullptr)
+            return nullptr;
+        if (slot.nHash == nHash && slot.pInfo->strTitle[0].view() == title &&
+            slot.pInfo->strGroup.view() == group)
+            return slot.pInfo;
+    }
+}
+
+void AniSelectionIndex::Insert(const AniSelectionInfo* pInfo)
+{
+    if ((m_nUsed + 1) * 2 > m_vecSlots.size())
+        Grow();
+    const std::string_view group = pInfo->strGroup.view();
+    const std::string_view title = pInfo->strTitle[0].view();
+    const size_t nHash = Hash(group, title);
+    const size_t nMask = m_vecSlots.size() - 1;
+    for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
+        Slot& slot = m_vecSlots[i];
+        if (slot.pInfo == nullptr) {
+            slot = Slot{pInfo, nHash};
+            ++m_nUsed;
+            return;
+        }
+        // The first entry of a key answers every lookup.
+        if (slot.nHash == nHash && slot.pInfo->strTitle[0].view() == title &&
+            slot.pInfo->strGroup.view() == group)
+            return;
+    }
+}
+
+void AniSelectionIndex::Grow()
+{
+    std::vector<Slot> vecSlots(m_vecSlots.empty() ? 1024 : m_vecSlots.size() * 2, Slot{nullptr, 0});
+    const size_t nMask = vecSlots.size() - 1;
+    for (const Slot& slot : m_vecSlots) {
+        if (slot.pInfo == nullptr)
+            continue;
+        size_t i = slot.nHash & nMask;
+        while (vecSlots[i].pInfo != nullptr)
+            i = (i + 1) & nMask;
+        vecSlots[i] = slot;
+    }
+    m_vecSlots.swap(vecSlots);
+}
+
+void AniSelectionIndex::Clear()
+{
+    m_vecSlots.clear();
+    m_nUsed = 0;
 }
 
 IMyAniMgr::IMyAniMgr() {}
@@ -115,8 +215,6 @@ IMyAniMgr* QueryMyAniMgr()
 
 CMyAniMgr::CMyAniMgr() : m_nMode(0)
 {
-    // Short chains: most lookups compare one entry.
-    m_mapIndex.max_load_factor(0.5f);
     g_pAniMgr = this;
 }
 
@@ -145,16 +243,14 @@ bool CMyAniMgr::ReadSelection()
 
 void CMyAniMgr::Clear()
 {
-    m_mapIndex.clear();
-    for (AniSelectionInfo*& pInfo : m_vecSelection) {
-        try {
-            delete pInfo;
-        } catch (...) {
-            // A failed release must not keep the other entries alive.
-        }
-        pInfo = nullptr;
-    }
+    m_index.Clear();
     m_vecSelection.clear();
+    // The entries hold nothing of their own: their texts go with the pool.
+    for (AniSelectionInfo* pChunk : m_vecChunks)
+        delete[] pChunk;
+    m_vecChunks.clear();
+    m_nChunkUsed = 0;
+    m_pool.Clear();
 }
 
 int CMyAniMgr::SetMode(int nMode)
@@ -190,7 +286,7 @@ bool CMyAniMgr::LoadSelection()
             LogMsg("%s: read aniselection title error", kSelectionFile);
             return false;
         }
-        std::string strGroup = GroupName(strSection);
+        const AniSelectionText strGroup = m_pool.Add(GroupName(strSection));
         for (;;) {
             if (!ini.NextSection())
                 return true;                   // the data ended with this group
@@ -211,41 +307,54 @@ bool CMyAniMgr::LoadSelection()
     }
 }
 
-bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
+bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
 {
-    AniSelectionInfo* pInfo = new (std::nothrow) AniSelectionInfo;
-    if (pInfo == nullptr)
-        return false;
     try {
-        pInfo->strGroup = strGroup;
+        AniSelectionInfo info;
+        info.strGroup = group;
         for (int nMode = 0; nMode < kModeCount; ++nMode) {
-            CVelString strValue;
-            const CVelString& strKey = SelectionKey(nMode);
-            // A missing key or an empty value leaves the mode's fields as they are.
-            ini.GetString(strKey, &strValue);
-            ini.ParseString(strValue, &pInfo->strTitle[nMode], &pInfo->nWidth[nMode],
-                            &pInfo->nHeight[nMode], &pInfo->nOffsetX[nMode],
-                            &pInfo->nOffsetY[nMode]);
+            // A missing key or an empty value leaves the mode's fields as they
+            // are. The title field fits the buffer: fields are cut to 255 bytes.
+            char szTitle[256] = {'\0'};
+            const char* pValue = nullptr;
+            int nValue = 0;
+            if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
+                ini.ParseMeasured(pValue, nValue, CVelField(10, szTitle), &info.nWidth[nMode],
+                                  &info.nHeight[nMode], &info.nOffsetX[nMode], &info.nOffsetY[nMode]);
+            }
+            info.strTitle[nMode] = m_pool.Add(szTitle);
         }
-        AppendEntry(pInfo);
+        AppendEntry(info);
     } catch (const std::bad_alloc&) {
-        delete pInfo;
-        return false;
+        return false;   // the entry is not in the table; its texts go with the pool
     }
     return true;
 }
 
 // An entry whose key is already indexed stays out of the index: the first
 // entry of a group and title answers every lookup.
-void CMyAniMgr::AppendEntry(AniSelectionInfo* pInfo)
+void CMyAniMgr::AppendEntry(const AniSelectionInfo& info)
 {
+    if (m_vecChunks.empty() || m_nChunkUsed == kChunkEntries) {
+        AniSelectionInfo* pChunk = new AniSelectionInfo[kChunkEntries];
+        try {
+            m_vecChunks.push_back(pChunk);
+        } catch (...) {
+            delete[] pChunk;
+            throw;
+        }
+        m_nChunkUsed = 0;
+    }
+    AniSelectionInfo* pInfo = &m_vecChunks.back()[m_nChunkUsed];
+    *pInfo = info;
     m_vecSelection.push_back(pInfo);
     try {
-        m_mapIndex.emplace(KeyOf(*pInfo), pInfo);
+        m_index.Insert(pInfo);
     } catch (...) {
-        m_vecSelection.pop_back();   // the caller releases the entry
+        m_vecSelection.pop_back();
         throw;
     }
+    ++m_nChunkUsed;   // the slot is the entry's only now that it is in both
 }
 
 const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
@@ -255,8 +364,7 @@ const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
         return nullptr;
     char szGroup[kGroupBufSize];
     std::string strLong;
-    auto it = m_mapIndex.find(AniSelectionKey{GroupOfFile(pszFileName, szGroup, strLong), pszTitle});
-    return it != m_mapIndex.end() ? it->second : nullptr;
+    return m_index.Find(GroupOfFile(pszFileName, szGroup, strLong), pszTitle);
 }
 
 CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nData)

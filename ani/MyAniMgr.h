@@ -6,35 +6,79 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <vellogic/MyAni.h>
 
 class CVelIni;
 
+// A text of the selection table, kept in the manager's text pool: its bytes,
+// zero-terminated, with its length (at most 255: field texts and section
+// names are cut below that) in the byte before them. Reads as a std::string
+// where the table is shown.
+class AniSelectionText {
+public:
+                        AniSelectionText();                  // the empty text
+    explicit            AniSelectionText(const char* pszStored) : m_psz(pszStored) {}
+    const char*         c_str() const { return m_psz; }
+    size_t              size() const { return static_cast<unsigned char>(m_psz[-1]); }
+    bool                empty() const { return m_psz[0] == '\0'; }
+    std::string_view    view() const { return std::string_view(m_psz, size()); }
+                        operator std::string() const { return std::string(m_psz, size()); }
+    bool                operator==(std::string_view str) const { return view() == str; }
+
+private:
+    const char*         m_psz;
+};
+
 // One entry of the selection file: per screen mode a title, a real size and a
 // drawing offset for one animation of one group (animation file).
 struct AniSelectionInfo {
-    std::string strGroup;        // lower-case file name without its first directory
-    std::string strTitle[3];     // mode 0's title is the lookup key
-    int         nWidth[3]   = {0, 0, 0};
-    int         nHeight[3]  = {0, 0, 0};
-    int         nOffsetX[3] = {0, 0, 0};
-    int         nOffsetY[3] = {0, 0, 0};
+    AniSelectionText strGroup;      // lower-case file name without its first directory
+    AniSelectionText strTitle[3];   // mode 0's title is the lookup key
+    int              nWidth[3]   = {0, 0, 0};
+    int              nHeight[3]  = {0, 0, 0};
+    int              nOffsetX[3] = {0, 0, 0};
+    int              nOffsetY[3] = {0, 0, 0};
 };
 
-// Key of the selection index: an entry's group and mode-0 title, viewing the
-// entry's own texts (entries never move and are not changed once appended).
-struct AniSelectionKey {
-    std::string_view group;
-    std::string_view title;
+// Blocks that hold the selection table's texts; a text never moves, and all
+// go together.
+class AniTextPool {
+public:
+                        AniTextPool() = default;
+                        ~AniTextPool();
+                        AniTextPool(const AniTextPool&) = delete;
+    AniTextPool&        operator=(const AniTextPool&) = delete;
+    AniSelectionText    Add(std::string_view str);   // cut to 255 bytes; throws bad_alloc
+    void                Clear();                     // frees every block
 
-    bool operator==(const AniSelectionKey& other) const = default;
+private:
+    std::vector<char*>  m_vecBlocks;
+    char*               m_pFree = nullptr;
+    size_t              m_nFree = 0;
 };
 
-struct AniSelectionKeyHash {
-    size_t operator()(const AniSelectionKey& key) const;
+// The selection index: from (group, mode-0 title) to the first entry with
+// that key, in open addressing over slots of a hash and an entry.
+class AniSelectionIndex {
+public:
+    // The entry of the key, or null.
+    const AniSelectionInfo* Find(std::string_view group, std::string_view title) const;
+    // Adds the entry unless its key is there already; throws bad_alloc.
+    void                Insert(const AniSelectionInfo* pInfo);
+    void                Clear();
+
+private:
+    struct Slot {
+        const AniSelectionInfo* pInfo;   // null: free
+        size_t                  nHash;
+    };
+    static size_t       Hash(std::string_view group, std::string_view title);
+    void                Grow();          // twice the slots, every entry placed again
+
+    std::vector<Slot>   m_vecSlots;      // a power of two, at most half in use
+    size_t              m_nUsed = 0;
 };
 
 class CMyAniMgr : public IMyAniMgr {
@@ -64,14 +108,18 @@ private:
     // The first entry of the file's group whose mode-0 title is pszTitle, or null.
     const AniSelectionInfo* FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
-    bool            ReadEntry(CVelIni& ini, const std::string& strGroup); // appends one entry
-    void            AppendEntry(AniSelectionInfo* pInfo);  // to the table and the index
+    bool            ReadEntry(CVelIni& ini, AniSelectionText group); // appends one entry
+    void            AppendEntry(const AniSelectionInfo& info);  // to the table and the index
 
     int                            m_nMode;
-    std::vector<AniSelectionInfo*> m_vecSelection;
+    std::vector<AniSelectionInfo*> m_vecSelection;   // into m_vecChunks, in file order
+    // The entries, in blocks of a fixed count that never move.
+    std::vector<AniSelectionInfo*> m_vecChunks;
+    size_t                         m_nChunkUsed = 0;  // entries in the last block
+    AniTextPool                    m_pool;            // the entries' texts
     // The first entry of each (group, mode-0 title), so that a lookup costs
     // the same whatever the table's size; kept with m_vecSelection.
-    std::unordered_map<AniSelectionKey, const AniSelectionInfo*, AniSelectionKeyHash> m_mapIndex;
+    AniSelectionIndex              m_index;
 };
 
 // The live manager, null when there is none.
