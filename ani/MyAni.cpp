@@ -133,59 +133,109 @@ void AniTextPool::Clear()
     m_nFree = 0;
 }
 
+AniSelectionTable::~AniSelectionTable()
+{
+    Clear();
+}
+
+AniSelectionInfo* AniSelectionTable::Reserve()
+{
+    const size_t nBlock = m_nEntries / kBlockEntries;
+    if (nBlock == m_vecBlocks.size()) {
+        AniSelectionInfo* pBlock = new AniSelectionInfo[kBlockEntries];
+        try {
+            m_vecBlocks.push_back(pBlock);
+        } catch (...) {
+            delete[] pBlock;
+            throw;
+        }
+    }
+    return &m_vecBlocks[nBlock][m_nEntries % kBlockEntries];
+}
+
+void AniSelectionTable::Clear()
+{
+    // The entries hold nothing of their own: their texts live in the pool.
+    for (AniSelectionInfo* pBlock : m_vecBlocks)
+        delete[] pBlock;
+    m_vecBlocks.clear();
+    m_nEntries = 0;
+}
+
 size_t AniSelectionIndex::Hash(std::string_view group, std::string_view title)
 {
     size_t h = std::hash<std::string_view>()(group);
     return h ^ (std::hash<std::string_view>()(title) + 0x9e3779b9U + (h << 6) + (h >> 2));
 }
 
+bool AniSelectionIndex::Matches(const Slot& slot, std::uint32_t nHash, std::string_view group,
+                                std::string_view title) const
+{
+    if (slot.nHash != nHash)
+        return false;
+    const AniSelectionInfo& info = m_table.At(slot.nPlace - 1);
+    return info.strTitle[0].view() == title && info.strGroup.view() == group;
+}
+
 const AniSelectionInfo* AniSelectionIndex::Find(std::string_view group, std::string_view title) const
 {
     if (m_vecSlots.empty())
         return nullptr;
-    const size_t nHash = Hash(group, title);
+    const std::uint32_t nHash = static_cast<std::uint32_t>(Hash(group, title));
     const size_t nMask = m_vecSlots.size() - 1;
     for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
         const Slot& slot = m_vecSlots[i];
-        if (slot.pInfo == nullptr)
+        if (slot.nPlace == 0)
             return nullptr;
-        if (slot.nHash == nHash && slot.pInfo->strTitle[0].view() == title &&
-            slot.pInfo->strGroup.view() == group)
-            return slot.pInfo;
+        if (Matches(slot, nHash, group, title))
+            return &m_table.At(slot.nPlace - 1);
     }
 }
 
-void AniSelectionIndex::Insert(const AniSelectionInfo* pInfo)
+size_t AniSelectionIndex::Prefetch(std::string_view group, std::string_view title) const
+{
+    const size_t nHash = Hash(group, title);
+    if (!m_vecSlots.empty())
+        __builtin_prefetch(&m_vecSlots[nHash & (m_vecSlots.size() - 1)], 1);
+    return nHash;
+}
+
+void AniSelectionIndex::Insert(size_t nPlace, size_t nFullHash)
 {
     if ((m_nUsed + 1) * 2 > m_vecSlots.size())
         Grow();
-    const std::string_view group = pInfo->strGroup.view();
-    const std::string_view title = pInfo->strTitle[0].view();
-    const size_t nHash = Hash(group, title);
+    const AniSelectionInfo& info = m_table.At(nPlace);
+    const std::string_view group = info.strGroup.view();
+    const std::string_view title = info.strTitle[0].view();
+    const std::uint32_t nHash = static_cast<std::uint32_t>(nFullHash);
     const size_t nMask = m_vecSlots.size() - 1;
     for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
         Slot& slot = m_vecSlots[i];
-        if (slot.pInfo == nullptr) {
-            slot = Slot{pInfo, nHash};
+        if (slot.nPlace == 0) {
+            slot = Slot{nHash, static_cast<std::uint32_t>(nPlace + 1)};
             ++m_nUsed;
             return;
         }
         // The first entry of a key answers every lookup.
-        if (slot.nHash == nHash && slot.pInfo->strTitle[0].view() == title &&
-            slot.pInfo->strGroup.view() == group)
+        if (Matches(slot, nHash, group, title))
             return;
     }
 }
 
 void AniSelectionIndex::Grow()
 {
-    std::vector<Slot> vecSlots(m_vecSlots.empty() ? 1024 : m_vecSlots.size() * 2, Slot{nullptr, 0});
+    // A table's places must fit the slot.
+    if (m_nUsed >= 0x7FFFFFFFu)
+        throw std::bad_alloc();
+    // Four times the slots while the table is small, twice beyond.
+    const size_t nSlots = m_vecSlots.empty() ? 1024 : m_vecSlots.size() * (m_vecSlots.size() < 65536 ? 4 : 2);
+    std::vector<Slot> vecSlots(nSlots, Slot{0, 0});
     const size_t nMask = vecSlots.size() - 1;
     for (const Slot& slot : m_vecSlots) {
-        if (slot.pInfo == nullptr)
+        if (slot.nPlace == 0)
             continue;
         size_t i = slot.nHash & nMask;
-        while (vecSlots[i].pInfo != nullptr)
+        while (vecSlots[i].nPlace != 0)
             i = (i + 1) & nMask;
         vecSlots[i] = slot;
     }
@@ -213,7 +263,7 @@ IMyAniMgr* QueryMyAniMgr()
     return g_pAniMgr;
 }
 
-CMyAniMgr::CMyAniMgr() : m_nMode(0)
+CMyAniMgr::CMyAniMgr() : m_nMode(0), m_index(m_table)
 {
     g_pAniMgr = this;
 }
@@ -244,12 +294,9 @@ bool CMyAniMgr::ReadSelection()
 void CMyAniMgr::Clear()
 {
     m_index.Clear();
-    m_vecSelection.clear();
-    // The entries hold nothing of their own: their texts go with the pool.
-    for (AniSelectionInfo* pChunk : m_vecChunks)
-        delete[] pChunk;
-    m_vecChunks.clear();
-    m_nChunkUsed = 0;
+    m_table.Clear();
+    for (AniSelectionText& strTitle : m_aLastTitle)
+        strTitle = AniSelectionText();
     m_pool.Clear();
 }
 
@@ -312,6 +359,7 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
     try {
         AniSelectionInfo info;
         info.strGroup = group;
+        size_t nHash = 0;
         for (int nMode = 0; nMode < kModeCount; ++nMode) {
             // A missing key or an empty value leaves the mode's fields as they
             // are. The title field fits the buffer: fields are cut to 255 bytes.
@@ -322,9 +370,15 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
                 ini.ParseMeasured(pValue, nValue, CVelField(10, szTitle), &info.nWidth[nMode],
                                   &info.nHeight[nMode], &info.nOffsetX[nMode], &info.nOffsetY[nMode]);
             }
-            info.strTitle[nMode] = m_pool.Add(szTitle);
+            const std::string_view title(szTitle);
+            if (m_aLastTitle[nMode].view() != title)
+                m_aLastTitle[nMode] = m_pool.Add(title);
+            info.strTitle[nMode] = m_aLastTitle[nMode];
+            // The index slot is fetched while the other modes are read.
+            if (nMode == 0)
+                nHash = m_index.Prefetch(info.strGroup.view(), info.strTitle[0].view());
         }
-        AppendEntry(info);
+        AppendEntry(info, nHash);
     } catch (const std::bad_alloc&) {
         return false;   // the entry is not in the table; its texts go with the pool
     }
@@ -333,28 +387,12 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
 
 // An entry whose key is already indexed stays out of the index: the first
 // entry of a group and title answers every lookup.
-void CMyAniMgr::AppendEntry(const AniSelectionInfo& info)
+void CMyAniMgr::AppendEntry(const AniSelectionInfo& info, size_t nHash)
 {
-    if (m_vecChunks.empty() || m_nChunkUsed == kChunkEntries) {
-        AniSelectionInfo* pChunk = new AniSelectionInfo[kChunkEntries];
-        try {
-            m_vecChunks.push_back(pChunk);
-        } catch (...) {
-            delete[] pChunk;
-            throw;
-        }
-        m_nChunkUsed = 0;
-    }
-    AniSelectionInfo* pInfo = &m_vecChunks.back()[m_nChunkUsed];
+    AniSelectionInfo* pInfo = m_table.Reserve();
     *pInfo = info;
-    m_vecSelection.push_back(pInfo);
-    try {
-        m_index.Insert(pInfo);
-    } catch (...) {
-        m_vecSelection.pop_back();
-        throw;
-    }
-    ++m_nChunkUsed;   // the slot is the entry's only now that it is in both
+    m_index.Insert(m_table.size(), nHash);
+    m_table.Commit();   // the entry is the table's only once it is indexed
 }
 
 const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,

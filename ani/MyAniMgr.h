@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,24 +60,71 @@ private:
     size_t              m_nFree = 0;
 };
 
+// The selection table's entries in file order, in blocks of a fixed count
+// that never move; an entry is known by its place.
+class AniSelectionTable {
+public:
+    static const size_t kBlockEntries = 1024;
+
+    // Walks the entries as pointers, in file order.
+    class Iterator {
+    public:
+                        Iterator(const AniSelectionTable* pTable, size_t nPlace)
+                            : m_pTable(pTable), m_nPlace(nPlace) {}
+        const AniSelectionInfo* operator*() const { return &m_pTable->At(m_nPlace); }
+        Iterator&       operator++() { ++m_nPlace; return *this; }
+        bool            operator==(const Iterator& other) const { return m_nPlace == other.m_nPlace; }
+
+    private:
+        const AniSelectionTable* m_pTable;
+        size_t                   m_nPlace;
+    };
+
+                        AniSelectionTable() = default;
+                        ~AniSelectionTable();
+                        AniSelectionTable(const AniSelectionTable&) = delete;
+    AniSelectionTable&  operator=(const AniSelectionTable&) = delete;
+    const AniSelectionInfo& At(size_t nPlace) const
+                        { return m_vecBlocks[nPlace / kBlockEntries][nPlace % kBlockEntries]; }
+    size_t              size() const { return m_nEntries; }
+    Iterator            begin() const { return Iterator(this, 0); }
+    Iterator            end() const { return Iterator(this, m_nEntries); }
+    // Room for one more entry (a new block when the last is full); throws bad_alloc.
+    AniSelectionInfo*   Reserve();
+    void                Commit() { ++m_nEntries; }   // the reserved entry belongs to the table
+    void                Clear();
+
+private:
+    std::vector<AniSelectionInfo*> m_vecBlocks;
+    size_t                         m_nEntries = 0;
+};
+
 // The selection index: from (group, mode-0 title) to the first entry with
-// that key, in open addressing over slots of a hash and an entry.
+// that key, in open addressing over slots of the key's hash and the entry's
+// place in the table.
 class AniSelectionIndex {
 public:
+    explicit            AniSelectionIndex(const AniSelectionTable& table) : m_table(table) {}
     // The entry of the key, or null.
     const AniSelectionInfo* Find(std::string_view group, std::string_view title) const;
-    // Adds the entry unless its key is there already; throws bad_alloc.
-    void                Insert(const AniSelectionInfo* pInfo);
+    // The hash of a key, its slot fetched into the cache ahead of an Insert.
+    size_t              Prefetch(std::string_view group, std::string_view title) const;
+    // Adds the entry at nPlace (its key's hash nHash) unless its key is there
+    // already; throws bad_alloc.
+    void                Insert(size_t nPlace, size_t nHash);
     void                Clear();
 
 private:
     struct Slot {
-        const AniSelectionInfo* pInfo;   // null: free
-        size_t                  nHash;
+        std::uint32_t   nHash;    // the low bits of the key's hash
+        std::uint32_t   nPlace;   // the entry's place plus 1; 0: free
     };
     static size_t       Hash(std::string_view group, std::string_view title);
-    void                Grow();          // twice the slots, every entry placed again
+    bool                Matches(const Slot& slot, std::uint32_t nHash, std::string_view group,
+                                std::string_view title) const;
+    void                Grow();          // more slots, every entry placed again
 
+    const AniSelectionTable& m_table;
     std::vector<Slot>   m_vecSlots;      // a power of two, at most half in use
     size_t              m_nUsed = 0;
 };
@@ -100,7 +148,7 @@ public:
     virtual int     SetMode(int nMode);                  // 2 is stored as 1
 
     // The selection table as loaded, for the data file checker and its tests.
-    const std::vector<AniSelectionInfo*>& GetSelection() const { return m_vecSelection; }
+    const AniSelectionTable& GetSelection() const { return m_table; }
 
 private:
     bool            LoadSelection();                     // reads the selection file
@@ -109,16 +157,17 @@ private:
     const AniSelectionInfo* FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
     bool            ReadEntry(CVelIni& ini, AniSelectionText group); // appends one entry
-    void            AppendEntry(const AniSelectionInfo& info);  // to the table and the index
+    // To the table and the index (nHash: the hash of its key).
+    void            AppendEntry(const AniSelectionInfo& info, size_t nHash);
 
     int                            m_nMode;
-    std::vector<AniSelectionInfo*> m_vecSelection;   // into m_vecChunks, in file order
-    // The entries, in blocks of a fixed count that never move.
-    std::vector<AniSelectionInfo*> m_vecChunks;
-    size_t                         m_nChunkUsed = 0;  // entries in the last block
+    AniSelectionTable              m_table;           // the entries, in file order
     AniTextPool                    m_pool;            // the entries' texts
+    // Each mode's title last put in the pool: a title that repeats the one
+    // before (as "NULL" does) shares its text.
+    AniSelectionText               m_aLastTitle[3];
     // The first entry of each (group, mode-0 title), so that a lookup costs
-    // the same whatever the table's size; kept with m_vecSelection.
+    // the same whatever the table's size; kept with m_table.
     AniSelectionIndex              m_index;
 };
 
