@@ -2,6 +2,7 @@
 // lookups by file and title, and the handles it makes for the host.
 #include "ani/MyAniMgr.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -67,6 +68,52 @@ std::string_view GroupOfFile(const char* pszFileName, char (&szBuf)[kGroupBufSiz
         szBuf[nLen++] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     }
     return std::string_view(szBuf, nLen);
+}
+
+// Returns h with the word w mixed in.
+inline std::uint64_t MixWord(std::uint64_t h, std::uint64_t w)
+{
+    h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+// Returns h with the text's bytes mixed in, a word at a time, and its length.
+inline std::uint64_t HashText(std::uint64_t h, std::string_view str)
+{
+    const char* p = str.data();
+    size_t nLeft = str.size();
+    for (; nLeft >= 8; nLeft -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof(w));
+        h = MixWord(h, w);
+    }
+    std::uint64_t w = static_cast<std::uint64_t>(str.size()) << 56;
+    for (size_t i = 0; i < nLeft; ++i)
+        w ^= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return MixWord(h, w);
+}
+
+// Returns whether the two texts hold the same bytes (short texts: compared
+// here a word at a time rather than by a call).
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char* pa = a.data();
+    const char* pb = b.data();
+    size_t nLeft = a.size();
+    for (; nLeft >= 8; nLeft -= 8, pa += 8, pb += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, pa, sizeof(wa));
+        std::memcpy(&wb, pb, sizeof(wb));
+        if (wa != wb)
+            return false;
+    }
+    for (size_t i = 0; i < nLeft; ++i) {
+        if (pa[i] != pb[i])
+            return false;
+    }
+    return true;
 }
 
 // Returns the key "Ani%d" of a mode's value, made once per process.
@@ -164,8 +211,7 @@ void AniSelectionTable::Clear()
 
 size_t AniSelectionIndex::Hash(std::string_view group, std::string_view title)
 {
-    size_t h = std::hash<std::string_view>()(group);
-    return h ^ (std::hash<std::string_view>()(title) + 0x9e3779b9U + (h << 6) + (h >> 2));
+    return static_cast<size_t>(HashText(HashText(0x2545F4914F6CDD1DULL, group), title));
 }
 
 bool AniSelectionIndex::Matches(const Slot& slot, std::uint32_t nHash, std::string_view group,
@@ -174,7 +220,7 @@ bool AniSelectionIndex::Matches(const Slot& slot, std::uint32_t nHash, std::stri
     if (slot.nHash != nHash)
         return false;
     const AniSelectionInfo& info = m_table.At(slot.nPlace - 1);
-    return info.strTitle[0].view() == title && info.strGroup.view() == group;
+    return SameText(info.strTitle[0].view(), title) && SameText(info.strGroup.view(), group);
 }
 
 const AniSelectionInfo* AniSelectionIndex::Find(std::string_view group, std::string_view title) const
@@ -363,7 +409,8 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
         for (int nMode = 0; nMode < kModeCount; ++nMode) {
             // A missing key or an empty value leaves the mode's fields as they
             // are. The title field fits the buffer: fields are cut to 255 bytes.
-            char szTitle[256] = {'\0'};
+            char szTitle[256];
+            szTitle[0] = '\0';
             const char* pValue = nullptr;
             int nValue = 0;
             if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {

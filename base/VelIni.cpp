@@ -174,12 +174,75 @@ bool WritesTo(const CVelField* aFields, const CVelString* pString)
     return false;
 }
 
+// Whether the byte ends a field: white space or zero.
+inline bool EndsField(char ch)
+{
+    return ch == '\0' || IsSpace(ch);
+}
+
+// Stores a field of nLen bytes at pField, which the next byte ends (white
+// space or zero), without copying it first where the conversion stops at
+// that byte by itself. Converts exactly what StoreField converts from the
+// field's copy: an empty field, a field longer than the copy's room and a
+// CVelString destination (which needs the terminator) go through the copy.
+void StoreFieldInPlace(const CVelField& field, const char* pField, size_t nLen)
+{
+    if (field.pDest == nullptr)
+        return;
+    if (nLen == 0 || nLen >= static_cast<size_t>(kFieldBufSize) || field.nType == 12) {
+        char   szField[kFieldBufSize];
+        size_t nCopy = std::min(nLen, sizeof(szField) - 1);
+        std::memcpy(szField, pField, nCopy);
+        szField[nCopy] = '\0';
+        StoreField(field, szField, nCopy);
+        return;
+    }
+    switch (field.nType) {
+    case 1:
+    case 3:
+        *static_cast<int*>(field.pDest) = std::atoi(pField);
+        break;
+    case 10:
+        std::memcpy(field.pDest, pField, nLen);
+        static_cast<char*>(field.pDest)[nLen] = '\0';
+        break;
+    case 11:
+        static_cast<std::string*>(field.pDest)->assign(pField, nLen);
+        break;
+    default:
+        // The numeric conversions stop at the white-space or zero byte.
+        StoreField(field, pField, nLen);
+        break;
+    }
+}
+
 // Splits the text from p to pEnd (which stands for its terminator) into the
 // destinations' fields: blanks skipped before each, a field running to the
 // next white-space or zero byte, cut to kFieldBufSize - 1 bytes; a line end
-// or the text's end stops it.
+// or the text's end stops it. The byte at pEnd must be readable.
 void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
 {
+    if (IsLineEnd(*pEnd)) {
+        // The text ends where a line end stands anyway: every scan below
+        // stops there without a bound.
+        for (int i = 0; i < kMaxFields; ++i) {
+            const CVelField& field = aFields[i];
+            if (field.nType == 0)
+                break;
+            while (IsBlank(*p))
+                ++p;
+            if (IsLineEnd(*p))
+                break;
+            const char* pField = p;
+            while (!EndsField(*p))
+                ++p;
+            StoreFieldInPlace(field, pField, static_cast<size_t>(p - pField));
+            if (IsLineEnd(*p))
+                break;
+            ++p;   // the white-space byte that ended the field
+        }
+        return;
+    }
     for (int i = 0; i < kMaxFields; ++i) {
         const CVelField& field = aFields[i];
         if (field.nType == 0)

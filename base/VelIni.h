@@ -65,7 +65,9 @@ public:
                                 CVelField f8 = 0, CVelField f9 = 0);
 
     // ParseString of a text given by its nLen bytes (cut to 1023 bytes, and
-    // at a zero byte as ParseString's copy is).
+    // at a zero byte as ParseString's copy is). The byte after them must be
+    // readable (GetStringView's values are followed by their line end); no
+    // destination may lie in the text.
     bool            ParseMeasured(const char* pText, int nLen, CVelField f0, CVelField f1 = 0,
                                   CVelField f2 = 0, CVelField f3 = 0, CVelField f4 = 0,
                                   CVelField f5 = 0, CVelField f6 = 0, CVelField f7 = 0,
