@@ -91,12 +91,12 @@ inline bool NextDataLine(const char*& pCur, const char* pTextEnd, const char** p
     return false;
 }
 
-// The length of a string's text up to its first zero byte (keys are short:
-// counted here rather than by a call).
-size_t TextBytes(const CVelString& str)
+// The length of a string's text of nLen bytes up to its first zero byte
+// (keys are short: counted here rather than by a call).
+size_t TextBytes(const CVelString& str, int nLength)
 {
     const char* p = str.GetBuffer();
-    size_t nLen = static_cast<size_t>(str.GetLength());
+    size_t nLen = static_cast<size_t>(nLength);
     for (size_t i = 0; i < nLen; ++i) {
         if (p[i] == '\0')
             return i;
@@ -570,15 +570,11 @@ const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, boo
     return nullptr;
 }
 
-const char* CVelIni::FindString(const CVelString& strKey, size_t* pnLen)
+const char* CVelIni::FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen)
 {
-    if (strKey.IsEmpty()) {
-        LogMsg("read %s key wrong!", m_szFileName);
-        return nullptr;
-    }
     if (IsNoData())
         return nullptr;
-    size_t nKey = TextBytes(strKey);
+    size_t nKey = TextBytes(strKey, nKeyLength);
     if (nKey == 0) {
         LogMsg("read %s key wrong!", m_szFileName);
         return nullptr;
@@ -600,14 +596,15 @@ const char* CVelIni::FindString(const CVelString& strKey, size_t* pnLen)
 
 bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
 {
-    if (strKey.IsEmpty()) {
+    const int nKeyLength = strKey.GetLength();   // IsEmpty: 0
+    if (nKeyLength == 0) {
         LogMsg("read %s key wrong!", m_szFileName);
         return false;
     }
     if (pValue == nullptr)
         return false;
     size_t nValue = 0;
-    const char* p = FindString(strKey, &nValue);
+    const char* p = FindString(strKey, nKeyLength, &nValue);
     if (p == nullptr)
         return false;
 
@@ -624,14 +621,15 @@ bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
 
 bool CVelIni::GetStringView(const CVelString& strKey, const char** ppValue, int* pnLen)
 {
-    if (strKey.IsEmpty()) {
+    const int nKeyLength = strKey.GetLength();   // IsEmpty: 0
+    if (nKeyLength == 0) {
         LogMsg("read %s key wrong!", m_szFileName);
         return false;
     }
     if (ppValue == nullptr || pnLen == nullptr)
         return false;
     size_t nValue = 0;
-    const char* p = FindString(strKey, &nValue);
+    const char* p = FindString(strKey, nKeyLength, &nValue);
     if (p == nullptr)
         return false;
     *ppValue = p;

@@ -95,9 +95,10 @@ private:
     // set); null when no line has the key.
     const char*     FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const;
     const char*     GetLine(int* pnLen, bool bRaw);   // !bRaw: the copy in m_pLineBuf
-    // The value of GetString's key, cut as GetString cuts it; null (after
-    // GetString's messages) when GetString would give false.
-    const char*     FindString(const CVelString& strKey, size_t* pnLen);
+    // The value of GetString's key (not empty; nKeyLength its GetLength), cut
+    // as GetString cuts it; null (after GetString's messages) when GetString
+    // would give false.
+    const char*     FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen);
     bool            IsNoData() const;
 
     FILE*                    m_fp;
