@@ -23,7 +23,6 @@ const char kSelectionFile[] = "ini/AniSelection.ini";
 const int  kModeCount       = 3;
 const int  kQueryExpire     = 30000;   // passed to the host with every animation query
 const int  kGroupBufSize    = 128;     // lookups of longer group names use the heap
-const size_t kChunkEntries  = 1024;    // entries of one block of the table
 const size_t kPoolBlockSize = 64 * 1024;
 const size_t kMaxTextBytes  = 255;     // the longest text a length byte holds
 const char   kEmptyText[2]  = {'\0', '\0'};   // length 0, then the empty text
