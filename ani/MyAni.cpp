@@ -44,27 +44,44 @@ std::string GroupName(const std::string& strSection)
     return LowerAscii(strSection.c_str()).substr(1);
 }
 
+// Returns the word with the bytes A-Z lowered and every other byte (GBK
+// included) unchanged.
+inline std::uint64_t LowerWord(std::uint64_t w)
+{
+    const std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t kHigh = kOnes * 0x80;
+    // Per byte below 0x80: the high bit set when the byte is at least 'A',
+    // and when it is above 'Z'; no carry crosses a byte.
+    const std::uint64_t nLow   = w & ~kHigh;
+    const std::uint64_t nAtA   = nLow + kOnes * (0x80 - 'A');
+    const std::uint64_t nAbove = nLow + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t nUpper = (nAtA & ~nAbove & ~w & kHigh) >> 2;   // 0x20 where A-Z
+    return w | nUpper;
+}
+
 // Returns the group an animation file belongs to: lower case, without the
-// part up to and including its first "/". Written into szBuf in one pass when
-// it fits, else into strLong.
+// part up to and including its first "/". Written into szBuf when it fits,
+// else into strLong.
 std::string_view GroupOfFile(const char* pszFileName, char (&szBuf)[kGroupBufSize],
                              std::string& strLong)
 {
-    bool   bCut = false;   // the first "/" has been passed
-    size_t nLen = 0;
-    for (const char* p = pszFileName; *p != '\0'; ++p) {
-        if (*p == '/' && !bCut) {
-            bCut = true;
-            nLen = 0;
-            continue;
-        }
-        if (nLen == sizeof(szBuf)) {
-            const char* pszSlash = std::strchr(pszFileName, '/');
-            strLong = LowerAscii(pszSlash != nullptr ? pszSlash + 1 : pszFileName);
-            return strLong;
-        }
-        char ch = *p;
-        szBuf[nLen++] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    const char* pszSlash = std::strchr(pszFileName, '/');
+    const char* pszGroup = pszSlash != nullptr ? pszSlash + 1 : pszFileName;
+    const size_t nLen = std::strlen(pszGroup);
+    if (nLen > sizeof(szBuf)) {
+        strLong = LowerAscii(pszGroup);
+        return strLong;
+    }
+    size_t i = 0;
+    for (; i + 8 <= nLen; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, pszGroup + i, sizeof(w));
+        w = LowerWord(w);
+        std::memcpy(szBuf + i, &w, sizeof(w));
+    }
+    for (; i < nLen; ++i) {
+        char ch = pszGroup[i];
+        szBuf[i] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     }
     return std::string_view(szBuf, nLen);
 }
