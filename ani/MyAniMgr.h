@@ -87,6 +87,8 @@ public:
     const AniSelectionInfo& At(size_t nPlace) const
                         { return m_vecBlocks[nPlace / kBlockEntries][nPlace % kBlockEntries]; }
     size_t              size() const { return m_nEntries; }
+    bool                empty() const { return m_nEntries == 0; }
+    const AniSelectionInfo* operator[](size_t nPlace) const { return &At(nPlace); }
     Iterator            begin() const { return Iterator(this, 0); }
     Iterator            end() const { return Iterator(this, m_nEntries); }
     // Room for one more entry (a new block when the last is full); throws bad_alloc.
