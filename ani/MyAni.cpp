@@ -264,7 +264,8 @@ size_t AniSelectionIndex::Prefetch(std::string_view group, std::string_view titl
 
 void AniSelectionIndex::Insert(size_t nPlace, size_t nFullHash)
 {
-    if ((m_nUsed + 1) * 2 > m_vecSlots.size())
+    // Linear probing stays within a cache line or two up to 70 % in use.
+    if ((m_nUsed + 1) * 10 > m_vecSlots.size() * 7)
         Grow();
     const AniSelectionInfo& info = m_table.At(nPlace);
     const std::string_view group = info.strGroup.view();

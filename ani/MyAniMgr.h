@@ -127,7 +127,7 @@ private:
     void                Grow();          // more slots, every entry placed again
 
     const AniSelectionTable& m_table;
-    std::vector<Slot>   m_vecSlots;      // a power of two, at most half in use
+    std::vector<Slot>   m_vecSlots;      // a power of two, at most 70 % in use
     size_t              m_nUsed = 0;
 };
 
