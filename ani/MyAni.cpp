@@ -2,6 +2,7 @@
 // lookups by file and title, and the handles it makes for the host.
 #include "ani/MyAniMgr.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,7 +15,6 @@
 #include "base/VelMemory.h"
 #include "base/VelString.h"
 #include "host/HostData.h"
-#include "platform/PlatformGuard.h"
 #include "platform/PlatformMemory.h"
 
 CMyAniMgr* g_pAniMgr = nullptr;
@@ -25,6 +25,9 @@ const char kSelectionFile[] = "ini/AniSelection.ini";
 const int  kModeCount       = 3;
 const int  kQueryExpire     = 30000;   // passed to the host with every animation query
 const int  kGroupBufSize    = 128;     // lookups of longer group names use the heap
+const size_t kPoolBlockSize = 64 * 1024;
+const size_t kMaxTextBytes  = 255;     // the longest text a length byte holds
+const char   kEmptyText[2]  = {'\0', '\0'};   // length 0, then the empty text
 
 // Returns the text with A-Z lowered; every other byte (GBK included) unchanged.
 std::string LowerAscii(const char* psz)
@@ -43,29 +46,92 @@ std::string GroupName(const std::string& strSection)
     return LowerAscii(strSection.c_str()).substr(1);
 }
 
+// Returns the word with the bytes A-Z lowered and every other byte (GBK
+// included) unchanged.
+inline std::uint64_t LowerWord(std::uint64_t w)
+{
+    const std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t kHigh = kOnes * 0x80;
+    // Per byte below 0x80: the high bit set when the byte is at least 'A',
+    // and when it is above 'Z'; no carry crosses a byte.
+    const std::uint64_t nLow   = w & ~kHigh;
+    const std::uint64_t nAtA   = nLow + kOnes * (0x80 - 'A');
+    const std::uint64_t nAbove = nLow + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t nUpper = (nAtA & ~nAbove & ~w & kHigh) >> 2;   // 0x20 where A-Z
+    return w | nUpper;
+}
+
 // Returns the group an animation file belongs to: lower case, without the
-// part up to and including its first "/". Written into szBuf in one pass when
-// it fits, else into strLong.
+// part up to and including its first "/". Written into szBuf when it fits,
+// else into strLong.
 std::string_view GroupOfFile(const char* pszFileName, char (&szBuf)[kGroupBufSize],
                              std::string& strLong)
 {
-    bool   bCut = false;   // the first "/" has been passed
-    size_t nLen = 0;
-    for (const char* p = pszFileName; *p != '\0'; ++p) {
-        if (*p == '/' && !bCut) {
-            bCut = true;
-            nLen = 0;
-            continue;
-        }
-        if (nLen == sizeof(szBuf)) {
-            const char* pszSlash = std::strchr(pszFileName, '/');
-            strLong = LowerAscii(pszSlash != nullptr ? pszSlash + 1 : pszFileName);
-            return strLong;
-        }
-        char ch = *p;
-        szBuf[nLen++] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    const char* pszSlash = std::strchr(pszFileName, '/');
+    const char* pszGroup = pszSlash != nullptr ? pszSlash + 1 : pszFileName;
+    const size_t nLen = std::strlen(pszGroup);
+    if (nLen > sizeof(szBuf)) {
+        strLong = LowerAscii(pszGroup);
+        return strLong;
+    }
+    size_t i = 0;
+    for (; i + 8 <= nLen; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, pszGroup + i, sizeof(w));
+        w = LowerWord(w);
+        std::memcpy(szBuf + i, &w, sizeof(w));
+    }
+    for (; i < nLen; ++i) {
+        char ch = pszGroup[i];
+        szBuf[i] = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
     }
     return std::string_view(szBuf, nLen);
+}
+
+// Returns h with the word w mixed in.
+inline std::uint64_t MixWord(std::uint64_t h, std::uint64_t w)
+{
+    h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+// Returns h with the text's bytes mixed in, a word at a time, and its length.
+inline std::uint64_t HashText(std::uint64_t h, std::string_view str)
+{
+    const char* p = str.data();
+    size_t nLeft = str.size();
+    for (; nLeft >= 8; nLeft -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof(w));
+        h = MixWord(h, w);
+    }
+    std::uint64_t w = static_cast<std::uint64_t>(str.size()) << 56;
+    for (size_t i = 0; i < nLeft; ++i)
+        w ^= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return MixWord(h, w);
+}
+
+// Returns whether the two texts hold the same bytes (short texts: compared
+// here a word at a time rather than by a call).
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char* pa = a.data();
+    const char* pb = b.data();
+    size_t nLeft = a.size();
+    for (; nLeft >= 8; nLeft -= 8, pa += 8, pb += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, pa, sizeof(wa));
+        std::memcpy(&wb, pb, sizeof(wb));
+        if (wa != wb)
+            return false;
+    }
+    for (size_t i = 0; i < nLeft; ++i) {
+        if (pa[i] != pb[i])
+            return false;
+    }
+    return true;
 }
 
 // Returns the key "Ani%d" of a mode's value, made once per process.
@@ -75,12 +141,6 @@ const CVelString& SelectionKey(int nMode)
     return s_keys[nMode];
 }
 
-// Returns the index key of an entry.
-AniSelectionKey KeyOf(const AniSelectionInfo& info)
-{
-    return AniSelectionKey{info.strGroup, info.strTitle[0]};
-}
-
 // Returns the section name when it can be read and starts with "@".
 bool ReadGroupTitle(const CVelIni& ini, std::string& strTitle)
 {
@@ -88,17 +148,169 @@ bool ReadGroupTitle(const CVelIni& ini, std::string& strTitle)
 }
 
 // Returns whether a mode's title replaces the requested one.
-bool NamesTitle(const std::string& strTitle)
+bool NamesTitle(const AniSelectionText& strTitle)
 {
-    return !strTitle.empty() && strTitle != "NULL";
+    return !strTitle.empty() && strTitle.view() != "NULL";
 }
 
 } // namespace
 
-size_t AniSelectionKeyHash::operator()(const AniSelectionKey& key) const
+AniSelectionText::AniSelectionText() : m_psz(kEmptyText + 1) {}
+
+AniTextPool::~AniTextPool()
 {
-    size_t h = std::hash<std::string_view>()(key.group);
-    return h ^ (std::hash<std::string_view>()(key.title) + 0x9e3779b9U + (h << 6) + (h >> 2));
+    Clear();
+}
+
+AniSelectionText AniTextPool::Add(std::string_view str)
+{
+    const size_t nLen = str.size() < kMaxTextBytes ? str.size() : kMaxTextBytes;
+    if (nLen == 0)
+        return AniSelectionText();
+    const size_t nNeed = nLen + 2;   // the length byte, the bytes, the terminator
+    if (m_nFree < nNeed) {
+        const size_t nBlock = nNeed > kPoolBlockSize ? nNeed : kPoolBlockSize;
+        char* pBlock = new char[nBlock];
+        try {
+            m_vecBlocks.push_back(pBlock);
+        } catch (...) {
+            delete[] pBlock;
+            throw;
+        }
+        m_pFree = pBlock;
+        m_nFree = nBlock;
+    }
+    char* p = m_pFree;
+    p[0] = static_cast<char>(static_cast<unsigned char>(nLen));
+    std::memcpy(p + 1, str.data(), nLen);
+    p[nLen + 1] = '\0';
+    m_pFree += nNeed;
+    m_nFree -= nNeed;
+    return AniSelectionText(p + 1);
+}
+
+void AniTextPool::Clear()
+{
+    for (char* pBlock : m_vecBlocks)
+        delete[] pBlock;
+    m_vecBlocks.clear();
+    m_pFree = nullptr;
+    m_nFree = 0;
+}
+
+AniSelectionTable::~AniSelectionTable()
+{
+    Clear();
+}
+
+AniSelectionInfo* AniSelectionTable::Reserve()
+{
+    const size_t nBlock = m_nEntries / kBlockEntries;
+    if (nBlock == m_vecBlocks.size()) {
+        AniSelectionInfo* pBlock = new AniSelectionInfo[kBlockEntries];
+        try {
+            m_vecBlocks.push_back(pBlock);
+        } catch (...) {
+            delete[] pBlock;
+            throw;
+        }
+    }
+    return &m_vecBlocks[nBlock][m_nEntries % kBlockEntries];
+}
+
+void AniSelectionTable::Clear()
+{
+    // The entries hold nothing of their own: their texts live in the pool.
+    for (AniSelectionInfo* pBlock : m_vecBlocks)
+        delete[] pBlock;
+    m_vecBlocks.clear();
+    m_nEntries = 0;
+}
+
+size_t AniSelectionIndex::Hash(std::string_view group, std::string_view title)
+{
+    return static_cast<size_t>(HashText(HashText(0x2545F4914F6CDD1DULL, group), title));
+}
+
+bool AniSelectionIndex::Matches(const Slot& slot, std::uint32_t nHash, std::string_view group,
+                                std::string_view title) const
+{
+    if (slot.nHash != nHash)
+        return false;
+    const AniSelectionInfo& info = m_table.At(slot.nPlace - 1);
+    return SameText(info.strTitle[0].view(), title) && SameText(info.strGroup.view(), group);
+}
+
+const AniSelectionInfo* AniSelectionIndex::Find(std::string_view group, std::string_view title) const
+{
+    if (m_vecSlots.empty())
+        return nullptr;
+    const std::uint32_t nHash = static_cast<std::uint32_t>(Hash(group, title));
+    const size_t nMask = m_vecSlots.size() - 1;
+    for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
+        const Slot& slot = m_vecSlots[i];
+        if (slot.nPlace == 0)
+            return nullptr;
+        if (Matches(slot, nHash, group, title))
+            return &m_table.At(slot.nPlace - 1);
+    }
+}
+
+size_t AniSelectionIndex::Prefetch(std::string_view group, std::string_view title) const
+{
+    const size_t nHash = Hash(group, title);
+    if (!m_vecSlots.empty())
+        __builtin_prefetch(&m_vecSlots[nHash & (m_vecSlots.size() - 1)], 1);
+    return nHash;
+}
+
+void AniSelectionIndex::Insert(size_t nPlace, size_t nFullHash)
+{
+    // Linear probing stays within a cache line or two up to 70 % in use.
+    if ((m_nUsed + 1) * 10 > m_vecSlots.size() * 7)
+        Grow();
+    const AniSelectionInfo& info = m_table.At(nPlace);
+    const std::string_view group = info.strGroup.view();
+    const std::string_view title = info.strTitle[0].view();
+    const std::uint32_t nHash = static_cast<std::uint32_t>(nFullHash);
+    const size_t nMask = m_vecSlots.size() - 1;
+    for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
+        Slot& slot = m_vecSlots[i];
+        if (slot.nPlace == 0) {
+            slot = Slot{nHash, static_cast<std::uint32_t>(nPlace + 1)};
+            ++m_nUsed;
+            return;
+        }
+        // The first entry of a key answers every lookup.
+        if (Matches(slot, nHash, group, title))
+            return;
+    }
+}
+
+void AniSelectionIndex::Grow()
+{
+    // A table's places must fit the slot.
+    if (m_nUsed >= 0x7FFFFFFFu)
+        throw std::bad_alloc();
+    // Four times the slots while the table is small, twice beyond.
+    const size_t nSlots = m_vecSlots.empty() ? 1024 : m_vecSlots.size() * (m_vecSlots.size() < 65536 ? 4 : 2);
+    std::vector<Slot> vecSlots(nSlots, Slot{0, 0});
+    const size_t nMask = vecSlots.size() - 1;
+    for (const Slot& slot : m_vecSlots) {
+        if (slot.nPlace == 0)
+            continue;
+        size_t i = slot.nHash & nMask;
+        while (vecSlots[i].nPlace != 0)
+            i = (i + 1) & nMask;
+        vecSlots[i] = slot;
+    }
+    m_vecSlots.swap(vecSlots);
+}
+
+void AniSelectionIndex::Clear()
+{
+    m_vecSlots.clear();
+    m_nUsed = 0;
 }
 
 IMyAniMgr::IMyAniMgr() {}
@@ -116,10 +328,8 @@ IMyAniMgr* QueryMyAniMgr()
     return g_pAniMgr;
 }
 
-CMyAniMgr::CMyAniMgr() : m_nMode(0)
+CMyAniMgr::CMyAniMgr() : m_nMode(0), m_index(m_table)
 {
-    // Short chains: most lookups compare one entry.
-    m_mapIndex.max_load_factor(0.5f);
     g_pAniMgr = this;
 }
 
@@ -152,14 +362,11 @@ bool CMyAniMgr::ReadSelection()
 
 void CMyAniMgr::Clear()
 {
-    m_mapIndex.clear();
-    for (AniSelectionInfo*& pInfo : m_vecSelection) {
-        // A failed release must not keep the other entries alive.
-        AniSelectionInfo* pEntry = pInfo;
-        platform::Guarded([pEntry] { delete pEntry; });
-        pInfo = nullptr;
-    }
-    m_vecSelection.clear();
+    m_index.Clear();
+    m_table.Clear();
+    for (AniSelectionText& strTitle : m_aLastTitle)
+        strTitle = AniSelectionText();
+    m_pool.Clear();
 }
 
 int CMyAniMgr::SetMode(int nMode)
@@ -198,7 +405,7 @@ bool CMyAniMgr::LoadSelection()
             LogMsg("%s: read aniselection title error", kSelectionFile);
             return false;
         }
-        std::string strGroup = GroupName(strSection);
+        const AniSelectionText strGroup = m_pool.Add(GroupName(strSection));
         for (;;) {
             if (!ini.NextSection())
                 return true;                   // the data ended with this group
@@ -219,44 +426,47 @@ bool CMyAniMgr::LoadSelection()
     }
 }
 
-bool CMyAniMgr::ReadEntry(CVelIni& ini, const std::string& strGroup)
+bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
 {
-    AniSelectionInfo* pInfo = new (std::nothrow) AniSelectionInfo;
-    if (pInfo == nullptr) {
-        VelNoteAllocFailure();
-        return false;
-    }
     try {
-        pInfo->strGroup = strGroup;
+        AniSelectionInfo info;
+        info.strGroup = group;
+        size_t nHash = 0;
         for (int nMode = 0; nMode < kModeCount; ++nMode) {
-            CVelString strValue;
-            const CVelString& strKey = SelectionKey(nMode);
-            // A missing key or an empty value leaves the mode's fields as they are.
-            ini.GetString(strKey, &strValue);
-            ini.ParseString(strValue, &pInfo->strTitle[nMode], &pInfo->nWidth[nMode],
-                            &pInfo->nHeight[nMode], &pInfo->nOffsetX[nMode],
-                            &pInfo->nOffsetY[nMode]);
+            // A missing key or an empty value leaves the mode's fields as they
+            // are. The title field fits the buffer: fields are cut to 255 bytes.
+            char szTitle[256];
+            szTitle[0] = '\0';
+            const char* pValue = nullptr;
+            int nValue = 0;
+            if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
+                ini.ParseMeasured(pValue, nValue, CVelField(10, szTitle), &info.nWidth[nMode],
+                                  &info.nHeight[nMode], &info.nOffsetX[nMode], &info.nOffsetY[nMode]);
+            }
+            const std::string_view title(szTitle);
+            if (m_aLastTitle[nMode].view() != title)
+                m_aLastTitle[nMode] = m_pool.Add(title);
+            info.strTitle[nMode] = m_aLastTitle[nMode];
+            // The index slot is fetched while the other modes are read.
+            if (nMode == 0)
+                nHash = m_index.Prefetch(info.strGroup.view(), info.strTitle[0].view());
         }
-        AppendEntry(pInfo);
+        AppendEntry(info, nHash);
     } catch (const std::bad_alloc&) {
         VelNoteAllocFailure();
-        delete pInfo;
-        return false;
+        return false;   // the entry is not in the table; its texts go with the pool
     }
     return true;
 }
 
 // An entry whose key is already indexed stays out of the index: the first
 // entry of a group and title answers every lookup.
-void CMyAniMgr::AppendEntry(AniSelectionInfo* pInfo)
+void CMyAniMgr::AppendEntry(const AniSelectionInfo& info, size_t nHash)
 {
-    m_vecSelection.push_back(pInfo);
-    try {
-        m_mapIndex.emplace(KeyOf(*pInfo), pInfo);
-    } catch (...) {
-        m_vecSelection.pop_back();   // the caller releases the entry
-        throw;
-    }
+    AniSelectionInfo* pInfo = m_table.Reserve();
+    *pInfo = info;
+    m_index.Insert(m_table.size(), nHash);
+    m_table.Commit();   // the entry is the table's only once it is indexed
 }
 
 const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
@@ -266,8 +476,7 @@ const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
         return nullptr;
     char szGroup[kGroupBufSize];
     std::string strLong;
-    auto it = m_mapIndex.find(AniSelectionKey{GroupOfFile(pszFileName, szGroup, strLong), pszTitle});
-    return it != m_mapIndex.end() ? it->second : nullptr;
+    return m_index.Find(GroupOfFile(pszFileName, szGroup, strLong), pszTitle);
 }
 
 CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nData)

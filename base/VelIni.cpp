@@ -93,12 +93,12 @@ inline bool NextDataLine(const char*& pCur, const char* pTextEnd, const char** p
     return false;
 }
 
-// The length of a string's text up to its first zero byte (keys are short:
-// counted here rather than by a call).
-size_t TextBytes(const CVelString& str)
+// The length of a string's text of nLen bytes up to its first zero byte
+// (keys are short: counted here rather than by a call).
+size_t TextBytes(const CVelString& str, int nLength)
 {
     const char* p = str.GetBuffer();
-    size_t nLen = static_cast<size_t>(str.GetLength());
+    size_t nLen = static_cast<size_t>(nLength);
     for (size_t i = 0; i < nLen; ++i) {
         if (p[i] == '\0')
             return i;
@@ -155,6 +155,117 @@ void StoreField(const CVelField& field, const char* pszText, size_t nLen)
         break;
     default:
         break;
+    }
+}
+
+
+// The end of the text of nLen bytes at p: its first zero byte, or p + nLen.
+const char* CutAtZero(const char* p, size_t nLen)
+{
+    const void* pZero = std::memchr(p, '\0', nLen);
+    return pZero != nullptr ? static_cast<const char*>(pZero) : p + nLen;
+}
+
+// Whether one of the destinations (up to the end marker) is the string.
+bool WritesTo(const CVelField* aFields, const CVelString* pString)
+{
+    for (int i = 0; i < kMaxFields && aFields[i].nType != 0; ++i) {
+        if (aFields[i].nType == 12 && aFields[i].pDest == pString)
+            return true;
+    }
+    return false;
+}
+
+// Whether the byte ends a field: white space or zero.
+inline bool EndsField(char ch)
+{
+    return ch == '\0' || IsSpace(ch);
+}
+
+// Stores a field of nLen bytes at pField, which the next byte ends (white
+// space or zero), without copying it first where the conversion stops at
+// that byte by itself. Converts exactly what StoreField converts from the
+// field's copy: an empty field, a field longer than the copy's room and a
+// CVelString destination (which needs the terminator) go through the copy.
+void StoreFieldInPlace(const CVelField& field, const char* pField, size_t nLen)
+{
+    if (field.pDest == nullptr)
+        return;
+    if (nLen == 0 || nLen >= static_cast<size_t>(kFieldBufSize) || field.nType == 12) {
+        char   szField[kFieldBufSize];
+        size_t nCopy = std::min(nLen, sizeof(szField) - 1);
+        std::memcpy(szField, pField, nCopy);
+        szField[nCopy] = '\0';
+        StoreField(field, szField, nCopy);
+        return;
+    }
+    switch (field.nType) {
+    case 1:
+    case 3:
+        *static_cast<int*>(field.pDest) = VelAtoi(pField);
+        break;
+    case 10:
+        std::memcpy(field.pDest, pField, nLen);
+        static_cast<char*>(field.pDest)[nLen] = '\0';
+        break;
+    case 11:
+        static_cast<std::string*>(field.pDest)->assign(pField, nLen);
+        break;
+    default:
+        // The numeric conversions stop at the white-space or zero byte.
+        StoreField(field, pField, nLen);
+        break;
+    }
+}
+
+// Splits the text from p to pEnd (which stands for its terminator) into the
+// destinations' fields: blanks skipped before each, a field running to the
+// next white-space or zero byte, cut to kFieldBufSize - 1 bytes; a line end
+// or the text's end stops it. The byte at pEnd must be readable.
+void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
+{
+    if (IsLineEnd(*pEnd)) {
+        // The text ends where a line end stands anyway: every scan below
+        // stops there without a bound.
+        for (int i = 0; i < kMaxFields; ++i) {
+            const CVelField& field = aFields[i];
+            if (field.nType == 0)
+                break;
+            while (IsBlank(*p))
+                ++p;
+            if (IsLineEnd(*p))
+                break;
+            const char* pField = p;
+            while (!EndsField(*p))
+                ++p;
+            StoreFieldInPlace(field, pField, static_cast<size_t>(p - pField));
+            if (IsLineEnd(*p))
+                break;
+            ++p;   // the white-space byte that ended the field
+        }
+        return;
+    }
+    for (int i = 0; i < kMaxFields; ++i) {
+        const CVelField& field = aFields[i];
+        if (field.nType == 0)
+            break;
+        while (p < pEnd && IsBlank(*p))
+            ++p;
+        if (p == pEnd || IsLineEnd(*p))
+            break;
+
+        const char* pField = p;
+        while (p < pEnd && *p != '\0' && !IsSpace(*p))
+            ++p;
+        char   szField[kFieldBufSize];
+        size_t nField = std::min(static_cast<size_t>(p - pField), sizeof(szField) - 1);
+        std::memcpy(szField, pField, nField);
+        szField[nField] = '\0';
+        StoreField(field, szField, nField);
+
+        if (p == pEnd || IsLineEnd(*p))
+            break;
+        ++p;   // the white-space byte that ended the field
     }
 }
 
@@ -463,32 +574,43 @@ const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, boo
     return nullptr;
 }
 
-bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
+const char* CVelIni::FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen)
 {
-    if (strKey.IsEmpty()) {
-        LogMsg("read %s key wrong!", m_szFileName);
-        return false;
-    }
-    if (pValue == nullptr)
-        return false;
     if (IsNoData())
-        return false;
-    size_t nKey = TextBytes(strKey);
+        return nullptr;
+    size_t nKey = TextBytes(strKey, nKeyLength);
     if (nKey == 0) {
         LogMsg("read %s key wrong!", m_szFileName);
-        return false;
+        return nullptr;
     }
 
     size_t nValue = 0;
     bool bFinal = false;
     const char* p = FindValue(strKey.GetBuffer(), nKey, &nValue, &bFinal);
     if (p == nullptr)
-        return false;
+        return nullptr;
     nValue = std::min(nValue, static_cast<size_t>(kValueBufSize - 1));
     if (nValue == 0 && !bFinal) {
         LogMsg("%s file format wrong!", m_szFileName);
+        return nullptr;
+    }
+    *pnLen = nValue;
+    return p;
+}
+
+bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
+{
+    const int nKeyLength = strKey.GetLength();   // IsEmpty: 0
+    if (nKeyLength == 0) {
+        LogMsg("read %s key wrong!", m_szFileName);
         return false;
     }
+    if (pValue == nullptr)
+        return false;
+    size_t nValue = 0;
+    const char* p = FindString(strKey, nKeyLength, &nValue);
+    if (p == nullptr)
+        return false;
 
     // The value is assigned in place: the byte after it stands in for the
     // terminator of a copy while the string takes it, then is put back. The
@@ -498,6 +620,24 @@ bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
     pValueText[nValue] = '\0';
     pValue->AssignMeasured(pValueText, static_cast<int>(nValue));
     pValueText[nValue] = chAfter;
+    return true;
+}
+
+bool CVelIni::GetStringView(const CVelString& strKey, const char** ppValue, int* pnLen)
+{
+    const int nKeyLength = strKey.GetLength();   // IsEmpty: 0
+    if (nKeyLength == 0) {
+        LogMsg("read %s key wrong!", m_szFileName);
+        return false;
+    }
+    if (ppValue == nullptr || pnLen == nullptr)
+        return false;
+    size_t nValue = 0;
+    const char* p = FindString(strKey, nKeyLength, &nValue);
+    if (p == nullptr)
+        return false;
+    *ppValue = p;
+    *pnLen   = static_cast<int>(nValue);
     return true;
 }
 
@@ -533,31 +673,8 @@ bool CVelIni::ReadFields(CVelField f0, CVelField f1, CVelField f2, CVelField f3,
     const char* p = GetLine(&nLen, false);
     if (p == nullptr)
         return false;
-
     const CVelField aFields[kMaxFields] = { f0, f1, f2, f3, f4, f5, f6, f7, f8, f9 };
-    for (const CVelField& field : aFields) {
-        if (field.nType == 0)
-            break;
-        while (IsBlank(*p))
-            ++p;
-        if (IsLineEnd(*p))
-            break;
-
-        // The field runs to the next white-space or zero byte; its copy is cut.
-        char   szField[kFieldBufSize];
-        size_t nField = 0;
-        while (*p != '\0' && !IsSpace(*p)) {
-            if (nField < sizeof(szField) - 1)
-                szField[nField++] = *p;
-            ++p;
-        }
-        szField[nField] = '\0';
-        StoreField(field, szField, nField);
-
-        if (IsLineEnd(*p))
-            break;
-        ++p;   // the white-space byte that ended the field
-    }
+    SplitFields(p, p + std::strlen(p), aFields);
     return true;
 }
 
@@ -581,9 +698,33 @@ bool CVelIni::ParseString(const CVelString& strText, CVelField f0, CVelField f1,
 {
     if (strText.IsEmpty())
         return false;
+    const CVelField aFields[kMaxFields] = { f0, f1, f2, f3, f4, f5, f6, f7, f8, f9 };
+    // The copy ParseString's text is cut to: up to its first zero byte, at
+    // most kTextBufSize - 1 bytes. Split in place unless a destination is
+    // the string itself, which a field would overwrite while it is read.
+    const char* p = strText.GetBuffer();
+    size_t nLen = std::min(static_cast<size_t>(strText.GetLength()), static_cast<size_t>(kTextBufSize - 1));
+    const char* pEnd = CutAtZero(p, nLen);
+    if (!WritesTo(aFields, &strText)) {
+        SplitFields(p, pEnd, aFields);
+        return true;
+    }
     char szText[kTextBufSize];
-    size_t nCopy = std::min(std::strlen(strText.GetBuffer()), sizeof(szText) - 1);
-    std::memcpy(szText, strText.GetBuffer(), nCopy);
+    size_t nCopy = static_cast<size_t>(pEnd - p);
+    std::memcpy(szText, p, nCopy);
     szText[nCopy] = '\0';
-    return ParseText(szText, f0, f1, f2, f3, f4, f5, f6, f7, f8, f9);
+    SplitFields(szText, szText + nCopy, aFields);
+    return true;
+}
+
+bool CVelIni::ParseMeasured(const char* pText, int nLen, CVelField f0, CVelField f1, CVelField f2,
+                            CVelField f3, CVelField f4, CVelField f5, CVelField f6, CVelField f7,
+                            CVelField f8, CVelField f9)
+{
+    if (pText == nullptr || nLen <= 0)
+        return false;
+    size_t nCut = std::min(static_cast<size_t>(nLen), static_cast<size_t>(kTextBufSize - 1));
+    const CVelField aFields[kMaxFields] = { f0, f1, f2, f3, f4, f5, f6, f7, f8, f9 };
+    SplitFields(pText, CutAtZero(pText, nCut), aFields);
+    return true;
 }

@@ -44,6 +44,10 @@ public:
     // The value of the section's first "key=" line, at most nBufSize - 1 bytes.
     bool            GetValue(const std::string& strKey, char* pBuf, int nBufSize);
     bool            GetString(const CVelString& strKey, CVelString* pValue);
+    // GetString without the copy: *ppValue and *pnLen give the value's bytes
+    // in the loaded text (no zero among them; not terminated), valid while
+    // the reader lives. The same results and messages as GetString.
+    bool            GetStringView(const CVelString& strKey, const char** ppValue, int* pnLen);
     bool            GetInt(const std::string& strKey, int* pValue);
     bool            ReadLine(std::string& str);        // next data line, any section
     // Splits the next data line (or the ParseText text) into typed fields.
@@ -59,6 +63,15 @@ public:
                                 CVelField f2 = 0, CVelField f3 = 0, CVelField f4 = 0,
                                 CVelField f5 = 0, CVelField f6 = 0, CVelField f7 = 0,
                                 CVelField f8 = 0, CVelField f9 = 0);
+
+    // ParseString of a text given by its nLen bytes (cut to 1023 bytes, and
+    // at a zero byte as ParseString's copy is). The byte after them must be
+    // readable (GetStringView's values are followed by their line end); no
+    // destination may lie in the text.
+    bool            ParseMeasured(const char* pText, int nLen, CVelField f0, CVelField f1 = 0,
+                                  CVelField f2 = 0, CVelField f3 = 0, CVelField f4 = 0,
+                                  CVelField f5 = 0, CVelField f6 = 0, CVelField f7 = 0,
+                                  CVelField f8 = 0, CVelField f9 = 0);
 
     const char*     GetFileName() const { return m_szFileName; } // name of the messages
 
@@ -82,6 +95,10 @@ private:
     // set); null when no line has the key.
     const char*     FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const;
     const char*     GetLine(int* pnLen, bool bRaw);   // !bRaw: the copy in m_pLineBuf
+    // The value of GetString's key (not empty; nKeyLength its GetLength), cut
+    // as GetString cuts it; null (after GetString's messages) when GetString
+    // would give false.
+    const char*     FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen);
     bool            IsNoData() const;
 
     FILE*                    m_fp;

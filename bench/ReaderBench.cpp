@@ -1,7 +1,14 @@
 // The data file reader walking a large selection-like file (every section,
 // its title and three keys) against inih parsing the same file, and against
-// the floor: one read of the file and a memchr scan of its lines.
+// the floor: one read of the file and a memchr scan of its lines. Two files:
+// LF lines only, and the client's form (CR LF, comments, blank lines, GBK
+// names). Two kinds of buffer: warm (the allocator hands the last run's
+// pages back) and fresh (the allocator gives its free pages back to the
+// system before each run, so the file's buffer is faulted in anew, as in a
+// one-off load). And the selection file loaded the manager's way.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +16,9 @@
 #include <ini.h>
 #include <memory>
 #include <string>
+
+#include <vellogic/MyAni.h>
+#include <vellogic/VelLogic.h>
 
 #include "base/VelIni.h"
 #include "base/VelString.h"
@@ -19,42 +29,94 @@ namespace {
 
 const bool kCompared =
     bench::AddComparison("BM_ReadCVelIni", "BM_ReadInih", 1.0 / 3, "reader, >= 3 x inih's throughput") &&
-    bench::AddComparison("BM_ReadCVelIni", "BM_ReadFloor", 4.0, "reader, >= 1/4 of the floor's throughput");
+    bench::AddComparison("BM_ReadCVelIni", "BM_ReadFloor", 2.9, "reader, >= 0.35 of the floor's throughput") &&
+    bench::AddComparison("BM_LoadSelectionManagerWay", "BM_LoadSelectionInih", 0.5,
+                         "selection loaded the manager's way, <= 0.5 x inih");
 
-// The file the three readers read, written once per program run.
-class SelectionFile {
-public:
-    static SelectionFile& Get()
-    {
-        static SelectionFile s_file;
-        return s_file;
+// One entry of the client's form of the selection file: CR LF, a comment, a
+// blank line, GBK bytes in the names and titles.
+void AppendClientEntry(std::string& str, int n)
+{
+    const std::string strN = std::to_string(n);
+    str += "; \xB6\xAF\xBB\xAD " + strN + "\r\n";                       // a GBK note
+    str += "[\xC3\xE6\xBE\xDF" + strN + "]\r\n";                        // a GBK section name
+    str += "Ani0=\xC3\xE6\xBE\xDF" + strN + " 64 80 " + std::to_string(n % 7) + " 2\r\n";
+    str += "Ani1=\xC3\xE6\xBE\xDF" + strN + "s 48 60 0 -2\r\n";
+    str += "Ani2=NULL 0 0 0 0\r\n";
+    str += "\r\n";
+}
+
+// A selection file in the client's form of at least nBytes bytes.
+std::string ClientSelectionText(size_t nBytes)
+{
+    std::string str;
+    str.reserve(nBytes + 256);
+    for (int n = 0; str.size() < nBytes; ++n) {
+        if (n % 100 == 0)
+            str += "[@\xD7\xE9" + std::to_string(n / 100) + ".ani]\r\n";
+        AppendClientEntry(str, n);
     }
-    size_t      Size() const { return m_nSize; }
-    const char* Name() const { return m_strFile.c_str(); }
+    return str;
+}
+
+// The files the readers read, written once per program run: 0 LF lines
+// only, 1 the client's form, 2 the selection file of the 12 MB client.
+class ReaderFiles {
+public:
+    static ReaderFiles& Get()
+    {
+        static ReaderFiles s_files;
+        return s_files;
+    }
+    size_t      Size(int nFile) const { return m_anSize[nFile]; }
+    const char* Name(int nFile) const { return m_strFile[nFile].c_str(); }
 
 private:
-    SelectionFile() : m_dir("reader", false), m_strFile(m_dir.Path() + "/Selection.ini")
+    ReaderFiles() : m_dir("reader", false)
     {
         const size_t nBytes = static_cast<size_t>(bench::Scaled(10 << 20, 64 << 10));
-        std::string strText = bench::SelectionTextOfSize(nBytes);
-        m_nSize = strText.size();
-        bench::WriteBytes(m_strFile, strText);
+        const std::string astrText[3] = {bench::SelectionTextOfSize(nBytes), ClientSelectionText(nBytes),
+                                         bench::SelectionText(bench::Scaled(120000, 500), 50)};
+        for (int i = 0; i < 3; ++i) {
+            m_strFile[i] = m_dir.Path() + "/Selection" + std::to_string(i) + ".ini";
+            m_anSize[i] = astrText[i].size();
+            bench::WriteBytes(m_strFile[i], astrText[i]);
+        }
     }
 
     bench::ScratchDir m_dir;
-    std::string       m_strFile;
-    size_t            m_nSize = 0;
+    std::string       m_strFile[3];
+    size_t            m_anSize[3] = {0, 0, 0};
 };
+
+// The file of the run's first argument and whether the run wants fresh buffers (second).
+int FileOf(const benchmark::State& state)
+{
+    return static_cast<int>(state.range(0));
+}
+
+// Before a run of the fresh kind: the allocator gives its free pages back, so
+// that the next large buffer is faulted in anew. Not timed.
+void PrepareBuffer(benchmark::State& state)
+{
+    if (state.range(1) == 0)
+        return;
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
 
 // The sum of the lengths of a section's title and key values.
 void BM_ReadCVelIni(benchmark::State& state)
 {
-    SelectionFile& file = SelectionFile::Get();
+    ReaderFiles& files = ReaderFiles::Get();
+    const int nFile = FileOf(state);
     const CVelString aKeys[3] = {"Ani0", "Ani1", "Ani2"};
     long long nSections = 0;
     for (auto _ : state) {
+        PrepareBuffer(state);
         CVelIni ini;
-        if (!ini.Open(file.Name(), false)) {
+        if (!ini.Open(files.Name(nFile), false)) {
             state.SkipWithError("cannot open the file");
             break;
         }
@@ -73,7 +135,7 @@ void BM_ReadCVelIni(benchmark::State& state)
         }
         benchmark::DoNotOptimize(nSum);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.Size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.Size(nFile)));
     state.counters["sections"] = static_cast<double>(nSections);
 }
 
@@ -98,24 +160,28 @@ int InihHandler(void* pUser, const char* pszSection, const char* /*pszName*/, co
 
 void BM_ReadInih(benchmark::State& state)
 {
-    SelectionFile& file = SelectionFile::Get();
+    ReaderFiles& files = ReaderFiles::Get();
+    const int nFile = FileOf(state);
     for (auto _ : state) {
+        PrepareBuffer(state);
         InihSums sums;
-        if (ini_parse(file.Name(), InihHandler, &sums) < 0) {
+        if (ini_parse(files.Name(nFile), InihHandler, &sums) < 0) {
             state.SkipWithError("inih cannot open the file");
             break;
         }
         benchmark::DoNotOptimize(sums.nSum);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.Size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.Size(nFile)));
 }
 
 // One read of the whole file, then the lines counted with memchr.
 void BM_ReadFloor(benchmark::State& state)
 {
-    SelectionFile& file = SelectionFile::Get();
+    ReaderFiles& files = ReaderFiles::Get();
+    const int nFile = FileOf(state);
     for (auto _ : state) {
-        FILE* fp = std::fopen(file.Name(), "rb");
+        PrepareBuffer(state);
+        FILE* fp = std::fopen(files.Name(nFile), "rb");
         if (fp == nullptr) {
             state.SkipWithError("cannot open the file");
             break;
@@ -138,11 +204,79 @@ void BM_ReadFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(nLines);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.Size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.Size(nFile)));
 }
 
-BENCHMARK(BM_ReadCVelIni)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadInih)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
+// The two files, warm and fresh buffers.
+void FilesAndBuffers(benchmark::internal::Benchmark* b)
+{
+    for (int nFile = 0; nFile < 2; ++nFile) {
+        for (int nFresh = 0; nFresh < 2; ++nFresh)
+            b->Args({nFile, nFresh});
+    }
+}
+
+BENCHMARK(BM_ReadCVelIni)->Apply(FilesAndBuffers)->ArgNames({"crlf", "fresh"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadInih)->Apply(FilesAndBuffers)->ArgNames({"crlf", "fresh"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->Apply(FilesAndBuffers)->ArgNames({"crlf", "fresh"})->Unit(benchmark::kMillisecond);
+
+// The selection file of the 12 MB client loaded by the animation manager
+// itself (Reload: the table emptied, then the file read into it), as at
+// start-up.
+void BM_LoadSelectionManagerWay(benchmark::State& state)
+{
+    ReaderFiles& files = ReaderFiles::Get();
+    bench::ScratchDir dir("manager");
+    std::string strText;
+    {
+        std::FILE* fp = std::fopen(files.Name(2), "rb");
+        if (fp != nullptr) {
+            strText.resize(files.Size(2));
+            strText.resize(std::fread(strText.data(), 1, strText.size(), fp));
+            std::fclose(fp);
+        }
+    }
+    bench::WriteBytes("ini/AniSelection.ini", strText);
+    IMyAniMgr* pMgr = QueryMyAniMgr();
+    const int nLast = bench::Scaled(120000, 500) - 1;
+    const std::string strFile = "ani/group" + std::to_string(nLast / 50) + ".ani";
+    const std::string strTitle = "Face" + std::to_string(nLast);
+    for (auto _ : state) {
+        PrepareBuffer(state);
+        benchmark::DoNotOptimize(pMgr->Reload());
+    }
+    CMySize size = {0, 0};
+    if (pMgr->GetAni(strFile.c_str(), strTitle.c_str(), 0).GetRealSize(size) == 0 || size.iWidth != 64)
+        state.SkipWithError("the manager did not read every entry");
+    DestroyVelLogic();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.Size(2)));
+}
+
+// inih's handler that only counts the keys.
+int CountingHandler(void* pUser, const char*, const char*, const char*)
+{
+    ++*static_cast<long long*>(pUser);
+    return 1;
+}
+
+void BM_LoadSelectionInih(benchmark::State& state)
+{
+    ReaderFiles& files = ReaderFiles::Get();
+    for (auto _ : state) {
+        PrepareBuffer(state);
+        long long nKeys = 0;
+        if (ini_parse(files.Name(2), CountingHandler, &nKeys) < 0) {
+            state.SkipWithError("inih cannot open the file");
+            break;
+        }
+        benchmark::DoNotOptimize(nKeys);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.Size(2)));
+}
+
+BENCHMARK(BM_LoadSelectionManagerWay)->Args({0, 0})->Args({0, 1})->ArgNames({"file", "fresh"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSelectionInih)->Args({0, 0})->Args({0, 1})->ArgNames({"file", "fresh"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 // table files, and the change list read from "ini/EffectChange.ini".
 #include "effect/My3DEffectConfig.h"
 
+#include <iterator>
 #include <string>
 
 #include "base/VelIni.h"
@@ -96,6 +97,10 @@ void CMy3DEffectConfig::ReadTable(const char* pszFile, EffectTable& table)
     if (ini.IsEnd())
         return;
     const CVelString strTitleKey("Title");
+    // Each name is offered first just after the one before: files list names
+    // mostly in order, and then the insert costs two comparisons instead of a
+    // search. The tree comes out the same either way.
+    EffectTable::iterator itLast = table.end();
     do {
         if (!ini.NextSection())
             return;
@@ -109,7 +114,8 @@ void CMy3DEffectConfig::ReadTable(const char* pszFile, EffectTable& table)
         ini.GetInt("OffsetX", &info.nOffsetX);
         ini.GetInt("OffsetY", &info.nOffsetY);
         ini.GetInt("OffsetZ", &info.nOffsetZ);
-        table.insert_or_assign(strName, info);
+        EffectTable::const_iterator itHint = itLast == table.end() ? table.end() : std::next(itLast);
+        itLast = table.insert_or_assign(itHint, strName, info);
     } while (!ini.IsEnd());
 }
 

@@ -1,0 +1,112 @@
+// The selection index at sizes and on names the manager's other tests do not
+// reach: every byte value inside a group name, names at the lookup buffer's
+// edge, and tables that outgrow the index several times.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <vellogic/MyAni.h>
+#include <vellogic/VelLogic.h>
+
+#include "tests/common/TestSupport.h"
+
+using testsupport::WriteFile;
+
+namespace {
+
+const char kSelectionFile[] = "ini/AniSelection.ini";
+
+// The text with A-Z made upper-case and a-z lower-case swapped byte by byte.
+std::string SwapCase(std::string str)
+{
+    for (char& ch : str) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+        else if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return str;
+}
+
+// The real width of the handle for the file and title (0: no entry).
+int WidthOf(const std::string& strFile, const std::string& strTitle)
+{
+    CMySize size = {0, 0};
+    QueryMyAniMgr()->GetAni(strFile.c_str(), strTitle.c_str(), 0).GetRealSize(size);
+    return size.iWidth;
+}
+
+class SelectionIndex : public testing::Test {
+protected:
+    void TearDown() override { DestroyVelLogic(); }
+};
+
+} // namespace
+
+// A group name holding each byte value (other than the line ends) in its
+// first and second word is found whatever the case of its letters, and a
+// byte above 0x7F is never taken for a letter.
+TEST_F(SelectionIndex, GroupNamesOfEveryByteMatchWhateverTheCaseOfTheirLetters)
+{
+    std::string strFile;
+    std::vector<std::string> groups;
+    for (int b = 1; b < 256; ++b) {
+        if (b == '\n' || b == '\r' || (b >= 'a' && b <= 'z'))   // a-z: the same groups as A-Z
+            continue;
+        const char ch = static_cast<char>(b);
+        groups.push_back(std::string("Ab") + ch + "cDeFgHiJk" + ch + "L.ani");
+    }
+    for (size_t i = 0; i < groups.size(); ++i)
+        strFile += "[@" + groups[i] + "]\n[e]\nAni0=T " + std::to_string(i + 1) + " 1 0 0\n";
+    WriteFile(kSelectionFile, strFile);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        SCOPED_TRACE(testing::PrintToString(groups[i]));
+        EXPECT_EQ(WidthOf("ani/" + groups[i], "T"), static_cast<int>(i + 1));
+        EXPECT_EQ(WidthOf("x/" + SwapCase(groups[i]), "T"), static_cast<int>(i + 1));
+    }
+    // 0xC1 is 'A' with the high bit set: a group of it is not "a".
+    WriteFile(kSelectionFile, "[@\xC1\xDA]\n[e]\nAni0=T 5 1 0 0\n");
+    QueryMyAniMgr()->Reload();
+    EXPECT_EQ(WidthOf("ani/\xC1\xDA", "T"), 5);
+    EXPECT_EQ(WidthOf("ani/az", "T"), 0);
+    EXPECT_EQ(WidthOf("ani/\xE1\xFA", "T"), 0);
+}
+
+// Group names of every length around a word's, up to the longest a section
+// name leaves (62 bytes after the "@"); lookups longer than the lookup
+// buffer's 128 bytes find nothing.
+TEST_F(SelectionIndex, GroupNamesOfEveryLengthAreFound)
+{
+    std::string strFile;
+    for (int nLen = 1; nLen <= 62; ++nLen) {
+        const std::string strGroup(static_cast<size_t>(nLen), 'g');
+        strFile += "[@" + strGroup + "]\n[e]\nAni0=T " + std::to_string(nLen) + " 1 0 0\n";
+    }
+    WriteFile(kSelectionFile, strFile);
+    for (int nLen = 1; nLen <= 62; ++nLen) {
+        SCOPED_TRACE(nLen);
+        EXPECT_EQ(WidthOf("ani/" + std::string(static_cast<size_t>(nLen), 'G'), "T"), nLen);
+    }
+    for (int nLen : {127, 128, 129, 200})
+        EXPECT_EQ(WidthOf("ani/" + std::string(static_cast<size_t>(nLen), 'G'), "T"), 0) << nLen;
+}
+
+// A table that outgrows the index several times keeps every key's first entry.
+TEST_F(SelectionIndex, ManyEntriesKeepTheFirstEntryOfEachKey)
+{
+    const int nEntries = 6000;
+    std::string strFile;
+    for (int n = 0; n < nEntries; ++n) {
+        if (n % 100 == 0)
+            strFile += "[@g" + std::to_string(n / 100) + ".ani]\n";
+        strFile += "[e]\nAni0=T" + std::to_string(n) + " " + std::to_string(n + 1) + " 1 0 0\n";
+        // A second entry of the same key: the first one answers.
+        strFile += "[e]\nAni0=T" + std::to_string(n) + " 99999 1 0 0\n";
+    }
+    WriteFile(kSelectionFile, strFile);
+    for (int n = 0; n < nEntries; ++n) {
+        ASSERT_EQ(WidthOf("ani/g" + std::to_string(n / 100) + ".ani", "T" + std::to_string(n)), n + 1) << n;
+    }
+    EXPECT_EQ(WidthOf("ani/g0.ani", "T100"), 0);   // the title of another group
+}
