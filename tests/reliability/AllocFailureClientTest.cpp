@@ -37,9 +37,9 @@ std::string LoadedState()
     for (int i = 0; i < g_pEffectConfig->GetChangeCount(); ++i)
         str += std::string("change ") + g_pEffectConfig->GetChangeName(i) + "\n";
     for (const AniSelectionInfo* pInfo : g_pAniMgr->GetSelection()) {
-        str += "ani " + pInfo->strGroup;
+        str += "ani " + std::string(pInfo->strGroup);
         for (int nMode = 0; nMode < 3; ++nMode) {
-            str += " | " + pInfo->strTitle[nMode] + " " + std::to_string(pInfo->nWidth[nMode]) +
+            str += " | " + std::string(pInfo->strTitle[nMode]) + " " + std::to_string(pInfo->nWidth[nMode]) +
                    " " + std::to_string(pInfo->nHeight[nMode]) + " " +
                    std::to_string(pInfo->nOffsetX[nMode]) + " " +
                    std::to_string(pInfo->nOffsetY[nMode]);
