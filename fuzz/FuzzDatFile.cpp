@@ -59,15 +59,14 @@ void ReadThroughIni()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     fuzzsupport::FreshFolder folder;
+    fuzzsupport::UseMemoryFiles();
     if (nSize == 0)
         return 0;
     const int anChunks[] = { 1, 3, 64, 4096 };
     int nChunk = anChunks[pData[0] % 4];
-    if (!fuzzsupport::WriteBytes("f.dat", pData + 1, nSize - 1))
-        return 0;
+    fuzzsupport::PutFile("f.dat", pData + 1, nSize - 1);
     ReadInChunks(nChunk);
     ReadThroughIni();
-    fuzzsupport::RemovePath("f.dat");
-    fuzzsupport::RemovePath("debug");
+    fuzzsupport::DropFile("f.dat");
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/testing/MemoryFiles.h"
+
 namespace fuzzsupport {
 
 namespace {
@@ -48,6 +50,28 @@ FreshFolder::~FreshFolder()
 {
     std::error_code ec;
     std::filesystem::current_path(g_home, ec);
+}
+
+void UseMemoryFiles(bool bKeepLog)
+{
+    static bool s_bDone = false;
+    if (s_bDone)
+        return;
+    s_bDone = true;
+    memfiles::SkipSync(true);
+    // The log opens "./debug/<date>.log"; the folder itself is still made.
+    if (!bKeepLog)
+        memfiles::DiscardWritesBelow("./debug/");
+}
+
+void PutFile(const std::string& strName, const std::uint8_t* pData, std::size_t nSize)
+{
+    memfiles::SetFile(strName.c_str(), pData, nSize);
+}
+
+void DropFile(const std::string& strName)
+{
+    memfiles::RemoveFile(strName.c_str());
 }
 
 bool WriteBytes(const std::string& strPath, const std::uint8_t* pData, std::size_t nSize)

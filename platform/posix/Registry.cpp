@@ -114,6 +114,7 @@ void AppendByte(std::string& out, unsigned char ch)
 // Appends the stored form of nLen bytes of a name.
 void AppendEncoded(std::string& out, const char* pName, size_t nLen)
 {
+    out.reserve(out.size() + nLen * 3);
     for (size_t i = 0; i < nLen; ++i) {
         unsigned char ch = static_cast<unsigned char>(pName[i]);
         if (IsLeadByte(ch) && i + 1 < nLen) {
