@@ -19,8 +19,10 @@ void ReadInChunks(int nChunk)
     if (!file.Open("f.dat"))
         return;
     int nTotal = 0;
+    // One buffer of exactly the chunk's size for every read: a read past it
+    // is caught all the same, without an allocation per byte of a large file.
+    auto pBuf = std::make_unique<unsigned char[]>(static_cast<size_t>(nChunk));
     for (;;) {
-        auto pBuf = std::make_unique<unsigned char[]>(static_cast<size_t>(nChunk));
         int nRead = file.Read(pBuf.get(), nChunk);
         if (nRead <= 0 || nRead > nChunk)
             break;
