@@ -14,7 +14,8 @@
 // - a value is written to a temporary "~<16 hex digits>.tmp" (made new, locked
 //   while its writer lives) that is then renamed over the old one and the
 //   folder synced, so a reader sees the old value or the new one, never half
-//   of one; opening a key removes temporaries whose writer is gone;
+//   of one; opening a key removes temporaries whose writer is gone (also the
+//   earlier "<name>.value.tmp.<pid>.<n>" ones whose process is gone);
 // - folders are 0755 and files 0644 whatever the umask (everyone reads, only
 //   the owner writes); a key that is not a folder or a value that is not a
 //   regular file (a link, a FIFO, a device) is absent, and no link below the
@@ -32,6 +33,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <signal.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -225,6 +227,30 @@ bool IsTempName(const char* pszName)
     return std::strcmp(pszName + 1 + kTempHexDigits, kTempSuffix) == 0;
 }
 
+// Whether a file name is a temporary of the earlier writer
+// ("<name>.value.tmp.<pid>.<n>", unlocked), with that writer's process id.
+bool IsEarlierTempName(const char* pszName, long* pnPid)
+{
+    const char kMark[] = ".value.tmp.";
+    const char* pMark = std::strstr(pszName, kMark);
+    if (pMark == nullptr)
+        return false;
+    const char* p = pMark + sizeof(kMark) - 1;
+    long nPid = 0;
+    const char* pDigits = p;
+    while (*p >= '0' && *p <= '9' && p - pDigits < 10)
+        nPid = nPid * 10 + (*p++ - '0');
+    if (p == pDigits || *p != '.' || nPid <= 0)
+        return false;
+    const char* pCount = ++p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    if (p == pCount || *p != '\0')
+        return false;
+    *pnPid = nPid;
+    return true;
+}
+
 // Makes a folder and every folder above it, each new one with kFolderMode;
 // true when it exists afterwards. Links above the root are the system's own
 // and are followed.
@@ -306,9 +332,21 @@ bool StillNamed(int fdFolder, const char* pszName, int fd)
            stOpen.st_dev == stNamed.st_dev && stOpen.st_ino == stNamed.st_ino;
 }
 
+// Whether the temporary's writer is gone: a locked temporary of ours whose
+// lock can be taken, or an earlier writer's whose process no longer exists.
+bool IsAbandoned(int fdFolder, const char* pszName, int fd)
+{
+    long nPid = 0;
+    if (IsTempName(pszName))
+        return flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fdFolder, pszName, fd);
+    return IsEarlierTempName(pszName, &nPid) && kill(static_cast<pid_t>(nPid), 0) != 0 &&
+           errno == ESRCH && StillNamed(fdFolder, pszName, fd);
+}
+
 // Removes the temporaries of writers that are gone: a live writer holds the
-// lock of its temporary until it has renamed it. Without the right to write
-// the folder nothing is removed.
+// lock of its temporary until it has renamed it (the earlier writer's
+// temporaries carry its process id instead). Without the right to write the
+// folder nothing is removed.
 void RemoveDeadTemporaries(int fdFolder)
 {
     int fdList = openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -320,12 +358,13 @@ void RemoveDeadTemporaries(int fdFolder)
         return;
     }
     while (const struct dirent* pEntry = readdir(pDir)) {
-        if (!IsTempName(pEntry->d_name))
+        long nPid = 0;
+        if (!IsTempName(pEntry->d_name) && !IsEarlierTempName(pEntry->d_name, &nPid))
             continue;
         int fd = openat(fdFolder, pEntry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fdFolder, pEntry->d_name, fd))
+        if (IsAbandoned(fdFolder, pEntry->d_name, fd))
             unlinkat(fdFolder, pEntry->d_name, 0);
         close(fd);
     }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -164,6 +165,29 @@ TEST_F(RegistryDurability, WriterKilledAtRandomMomentsLeavesAWholeValueAndNoTemp
                                           110),
                   "");
     }
+}
+
+TEST_F(RegistryDurability, TemporariesOfTheEarlierWriterAreRemovedOnceTheirProcessIsGone)
+{
+    ASSERT_EQ(Store("Soft", "Setting", kTypeA, "value"), platform::kRegSuccess);
+    pid_t pidGone = fork();
+    ASSERT_GE(pidGone, 0);
+    if (pidGone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(pidGone, nullptr, 0), pidGone);
+    // The earlier writer named its temporaries "<name>.value.tmp.<pid>.<n>".
+    const fs::path key = m_root / "soft";
+    const std::string strGone = "setting.value.tmp." + std::to_string(pidGone) + ".3";
+    const std::string strAlive = "setting.value.tmp." + std::to_string(getpid()) + ".4";
+    for (const std::string& strFile : {strGone, strAlive, std::string("setting.value.tmp.x.1")})
+        std::ofstream(key / strFile) << "half";
+    std::string strData;
+    unsigned long dwType = 0;
+    ASSERT_EQ(Fetch("Soft", "Setting", &strData, &dwType), platform::kRegSuccess);
+    EXPECT_FALSE(fs::exists(key / strGone));
+    EXPECT_TRUE(fs::exists(key / strAlive)) << "its writer may still rename it";
+    EXPECT_TRUE(fs::exists(key / "setting.value.tmp.x.1")) << "not a name the writer made";
+    EXPECT_EQ(strData, "value");
 }
 
 TEST_F(RegistryDurability, NamesThatTryToLeaveTheRootStayInsideOrAreRefused)
