@@ -67,13 +67,16 @@ unsigned long long BytesRead()
 
 TEST(SpecialDataFile, FifoDeviceAndFolderAreRefusedAtOnce)
 {
-    ASSERT_EQ(mkfifo("fifo.ini", 0644), 0);
-    fs::create_symlink("/dev/zero", "zero.ini");
-    fs::create_directory("folder.ini");
+    for (const char* pszExt : {".ini", ".dat"}) {
+        ASSERT_EQ(mkfifo((std::string("fifo") + pszExt).c_str(), 0644), 0);
+        fs::create_symlink("/dev/zero", std::string("zero") + pszExt);
+        fs::create_directory(std::string("folder") + pszExt);
+    }
     // A hang fails the check in the child instead of stopping the suite.
     EXPECT_EQ(testsupport::RunInChild(geteuid(), [] {
         std::string strErrors;
-        for (const char* pszFile : {"fifo.ini", "zero.ini", "folder.ini"}) {
+        for (const char* pszFile : {"fifo.ini", "zero.ini", "folder.ini", "fifo.dat", "zero.dat",
+                                    "folder.dat"}) {
             if (!BothRefuse(pszFile))
                 strErrors += std::string(pszFile) + " opened; ";
         }
