@@ -22,6 +22,13 @@ jobs="${VEL_JOBS:-2}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
+# The targets' own folders (the registry's files, the checker's and veldat's)
+# go to a memory file system where there is one: a disk's metadata writes
+# would take most of the time.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 root="$PWD/build/fuzz"
 mkdir -p "$root/artifacts"
 for target in $targets; do
