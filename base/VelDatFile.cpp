@@ -70,12 +70,13 @@ bool CVelDatFile::Open(const char* pszFile)
         return false;
     Close();
 
-    FILE* fp = platform::OpenFile(pszFile, "rb");
+    // Only a regular file within the size limit opens, refused from its size.
+    long nLength = -1;
+    FILE* fp = platform::OpenDataFile(pszFile, &nLength);
     if (fp == nullptr)
         return false;
 
     // The content's size is a 32-bit signed count.
-    long nLength = platform::FileLength(fp);
     if (nLength <= 0 || nLength > INT_MAX) {
         std::fclose(fp);
         return false;

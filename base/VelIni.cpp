@@ -323,16 +323,12 @@ bool CVelIni::TryLoad(const char* pszFile, const char* pszExt, bool bScrambled)
 
 bool CVelIni::LoadPlain(const char* pszFile)
 {
-    m_fp = platform::OpenFile(pszFile, "rb");
+    // Only a regular file within the size limit opens; its size comes from
+    // the file system, before anything is read.
+    long nSize = -1;
+    m_fp = platform::OpenDataFile(pszFile, &nSize);
     if (m_fp == nullptr)
         return false;
-
-    long nSize = -1;
-    if (std::fseek(m_fp, 0, SEEK_END) == 0) {
-        nSize = std::ftell(m_fp);
-        if (std::fseek(m_fp, 0, SEEK_SET) != 0)
-            nSize = -1;
-    }
 
     bool bLoaded = false;
     if (nSize == 0) {

@@ -118,16 +118,15 @@ void Call(IVelLogic* pLogic, const std::string& strLine)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     fuzzsupport::FreshFolder folder;
+    fuzzsupport::UseMemoryFiles();
     SetUpAnimations();
     std::vector<std::string> parts = fuzzsupport::SplitInput(pData, nSize, "\n=====\n", 5);
     for (size_t i = 0; i < 4; ++i) {
-        const std::string& strBytes = i < parts.size() ? parts[i] : std::string();
         if (i < parts.size())
-            fuzzsupport::WriteBytes(kFiles[i],
-                                    reinterpret_cast<const std::uint8_t*>(strBytes.data()),
-                                    strBytes.size());
+            fuzzsupport::PutFile(kFiles[i], reinterpret_cast<const std::uint8_t*>(parts[i].data()),
+                                 parts[i].size());
         else
-            fuzzsupport::RemovePath(kFiles[i]);
+            fuzzsupport::DropFile(kFiles[i]);
     }
 
     IVelLogic* pLogic = QueryVelLogic();
@@ -153,6 +152,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     StandinDataJournal().Clear();
     Standin3DJournal().Clear();
     StandinGraphicsClear();
-    fuzzsupport::RemovePath("debug");
     return 0;
 }

@@ -19,8 +19,10 @@ void ReadInChunks(int nChunk)
     if (!file.Open("f.dat"))
         return;
     int nTotal = 0;
+    // One buffer of exactly the chunk's size for every read: a read past it
+    // is caught all the same, without an allocation per byte of a large file.
+    auto pBuf = std::make_unique<unsigned char[]>(static_cast<size_t>(nChunk));
     for (;;) {
-        auto pBuf = std::make_unique<unsigned char[]>(static_cast<size_t>(nChunk));
         int nRead = file.Read(pBuf.get(), nChunk);
         if (nRead <= 0 || nRead > nChunk)
             break;
@@ -59,15 +61,14 @@ void ReadThroughIni()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     fuzzsupport::FreshFolder folder;
+    fuzzsupport::UseMemoryFiles();
     if (nSize == 0)
         return 0;
     const int anChunks[] = { 1, 3, 64, 4096 };
     int nChunk = anChunks[pData[0] % 4];
-    if (!fuzzsupport::WriteBytes("f.dat", pData + 1, nSize - 1))
-        return 0;
+    fuzzsupport::PutFile("f.dat", pData + 1, nSize - 1);
     ReadInChunks(nChunk);
     ReadThroughIni();
-    fuzzsupport::RemovePath("f.dat");
-    fuzzsupport::RemovePath("debug");
+    fuzzsupport::DropFile("f.dat");
     return 0;
 }

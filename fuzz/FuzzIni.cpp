@@ -160,18 +160,17 @@ void ParseArbitraryText(const std::uint8_t* pData, std::size_t nSize)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
     fuzzsupport::FreshFolder folder;
+    fuzzsupport::UseMemoryFiles();
     if (nSize == 0)
         return 0;
     const FileForm& form = kForms[pData[0] % (sizeof(kForms) / sizeof(kForms[0]))];
-    if (!fuzzsupport::WriteBytes(form.pszWritten, pData + 1, nSize - 1))
-        return 0;
+    fuzzsupport::PutFile(form.pszWritten, pData + 1, nSize - 1);
     ReadLikeEffectTable(form);
     ReadLikeSelection(form);
     ReadLines(form);
     ReadTypedFields(form);
     ReadValuesIntoSmallBuffers(form);
     ParseArbitraryText(pData + 1, nSize - 1);
-    fuzzsupport::RemovePath(form.pszWritten);
-    fuzzsupport::RemovePath("debug");
+    fuzzsupport::DropFile(form.pszWritten);
     return 0;
 }

@@ -3,8 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+
+#include "platform/testing/MemoryFiles.h"
 
 namespace fuzzsupport {
 
@@ -48,6 +53,50 @@ FreshFolder::~FreshFolder()
 {
     std::error_code ec;
     std::filesystem::current_path(g_home, ec);
+}
+
+void UseMemoryFiles(bool bKeepLog)
+{
+    static bool s_bDone = false;
+    if (s_bDone)
+        return;
+    s_bDone = true;
+    memfiles::SkipSync(true);
+    // The log opens "./debug/<date>.log"; the folder itself is still made.
+    if (!bKeepLog)
+        memfiles::DiscardWritesBelow("./debug/");
+    // Were the layer not in front of the C library, every target would read
+    // missing files and fuzz nothing: it must answer for a name it holds.
+    const char kProbe[] = "memory-file-probe";
+    memfiles::SetFile(kProbe, "ok", 2);
+    FILE* fp = std::fopen(kProbe, "rb");
+    char buf[4] = {};
+    bool bAnswered = fp != nullptr && std::fread(buf, 1, sizeof(buf), fp) == 2 &&
+                           std::string(buf) == "ok";
+    if (fp != nullptr)
+        std::fclose(fp);
+    int fd = open(kProbe, O_RDONLY | O_NONBLOCK);
+    char by = 0;
+    struct stat st;
+    if (fd < 0 || read(fd, &by, 1) != 1 || by != 'o' || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        bAnswered = false;
+    if (fd >= 0)
+        close(fd);
+    memfiles::RemoveFile(kProbe);
+    if (!bAnswered) {
+        std::fprintf(stderr, "the in-memory file layer does not answer opens\n");
+        std::abort();
+    }
+}
+
+void PutFile(const std::string& strName, const std::uint8_t* pData, std::size_t nSize)
+{
+    memfiles::SetFile(strName.c_str(), pData, nSize);
+}
+
+void DropFile(const std::string& strName)
+{
+    memfiles::RemoveFile(strName.c_str());
 }
 
 bool WriteBytes(const std::string& strPath, const std::uint8_t* pData, std::size_t nSize)

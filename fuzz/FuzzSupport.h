@@ -19,6 +19,15 @@ public:
                          FreshFolder(const FreshFolder&) = delete;
     FreshFolder&         operator=(const FreshFolder&) = delete;
 };
+// Sets up the in-memory files once per process: data files put with PutFile
+// are read from memory, syncs do nothing, and the debug log's writes go to
+// /dev/null unless bKeepLog (its lines are still formed in full).
+void                     UseMemoryFiles(bool bKeepLog = false);
+// Holds the bytes in memory as the file of that name (e.g. "ini/AniSelection.ini").
+void                     PutFile(const std::string& strName, const std::uint8_t* pData,
+                                 std::size_t nSize);
+// Forgets a file put with PutFile: its name is missing again.
+void                     DropFile(const std::string& strName);
 // Writes the bytes to the file, creating its folder; false when it cannot.
 bool                     WriteBytes(const std::string& strPath, const std::uint8_t* pData,
                                     std::size_t nSize);

@@ -3,7 +3,11 @@
 # process at a time. A crash, a sanitizer report or a leak fails the run; the
 # input that caused it is kept in build/fuzz/artifacts/.
 #
-#   tools/fuzz.sh [seconds per target] [target...]     (default: 25 s, all four)
+#   tools/fuzz.sh [seconds per target] [target...]     (default: 25 s, all eight)
+#
+# Inputs of the reader, loader, client, checker, veldat and registry targets
+# may reach 64 KB (128 KB for the two that take four files), so lines over
+# 1,023 bytes and files of thousands of lines are reached.
 #
 # Extra libFuzzer options may be given in VEL_FUZZ_OPTIONS (for instance
 # "-runs=10000000" in place of a time limit). The corpus each run grows is kept
@@ -12,20 +16,33 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 [ $# -gt 0 ] && shift
-targets="${*:-ini datfile format client}"
+targets="${*:-ini datfile format client registry logmsg checker dattool}"
 jobs="${VEL_JOBS:-2}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
+
+# The targets' own folders (the registry's files, the checker's and veldat's)
+# go to a memory file system where there is one: a disk's metadata writes
+# would take most of the time.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 
 root="$PWD/build/fuzz"
 mkdir -p "$root/artifacts"
 for target in $targets; do
   work="$root/corpus/$target"
   mkdir -p "$work"
+  case "$target" in
+    client|checker) max_len="-max_len=131072" ;;
+    ini|datfile|registry|dattool) max_len="-max_len=65536" ;;
+    logmsg) max_len="-max_len=4096" ;;
+    *) max_len="" ;;
+  esac
   printf '\n--- fuzz_%s, %s s\n' "$target" "$seconds"
   # shellcheck disable=SC2086
-  "$root/bin/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+  "$root/bin/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 $max_len \
       -dict="$PWD/fuzz/client.dict" -artifact_prefix="$root/artifacts/$target-" \
       -print_final_stats=1 ${VEL_FUZZ_OPTIONS:-} "$work" "$PWD/fuzz/corpus/$target" \
       >"$root/fuzz_$target.log" 2>&1 || {

@@ -24,7 +24,7 @@ cmake --build --preset native-tsan -j "$jobs" --target test_rel_string_threads
 TSAN_OPTIONS="halt_on_error=1" ./build/native-tsan/bin/test_rel_string_threads
 
 step "fuzz smoke (Clang, libFuzzer, ASan + UBSan)"
-sh tools/fuzz.sh "${VEL_FUZZ_SECONDS:-20}"
+sh tools/fuzz.sh "${VEL_FUZZ_SECONDS:-10}"
 
 step "native build (Clang)"
 cmake --preset native-clang >/dev/null

@@ -24,6 +24,37 @@ FILE* OpenFile(const char* pszName, const char* pszMode)
     return fp;
 }
 
+FILE* OpenDataFile(const char* pszName, long* pnSize)
+{
+    if (pszName == nullptr || pnSize == nullptr)
+        return nullptr;
+    // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
+    int fd = open(pszName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        t_lastError = static_cast<unsigned long>(errno);
+        return nullptr;
+    }
+    struct stat st;
+    int nError = 0;
+    if (fstat(fd, &st) != 0)
+        nError = errno;
+    else if (!S_ISREG(st.st_mode))
+        nError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (st.st_size > kMaxDataFileBytes)
+        nError = EFBIG;
+    // Reads of the regular file go on as usual.
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        nError = errno;
+    FILE* fp = nError == 0 ? fdopen(fd, "rb") : nullptr;
+    if (fp == nullptr) {
+        t_lastError = static_cast<unsigned long>(nError != 0 ? nError : errno);
+        close(fd);
+        return nullptr;
+    }
+    *pnSize = static_cast<long>(st.st_size);
+    return fp;
+}
+
 long FileLength(FILE* fp)
 {
     if (fp == nullptr)

@@ -3,7 +3,10 @@
 // rights as the registry's.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 
 #include "platform/PlatformRegistry.h"
 #include "platform/testing/RegistryTesting.h"
+#include "tests/common/posix/ChildCheck.h"
 
 namespace fs = std::filesystem;
 using platform::RegAccess;
@@ -71,8 +75,39 @@ protected:
         return found;
     }
 
+    // A registry root below a folder that the user owns (the stand-in makes
+    // the root itself); the root is in use afterwards.
+    fs::path UserRoot(uid_t uid) const
+    {
+        const fs::path home = fs::current_path() / ("user-" + std::to_string(uid));
+        fs::create_directory(home);
+        if (chown(home.c_str(), uid, uid) != 0)
+            ADD_FAILURE() << "chown " << home;
+        const fs::path root = home / "reg";
+        platform::SetRegistryRootForTesting(root.c_str());
+        return root;
+    }
+
     fs::path m_root;
 };
+
+// The permission bits of a path (not following a link), or -1.
+int ModeOf(const fs::path& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// "" when the mode is as expected, else a message.
+std::string CheckMode(const fs::path& path, int nMode)
+{
+    const int nHas = ModeOf(path);
+    if (nHas == nMode)
+        return "";
+    char szMessage[512];
+    std::snprintf(szMessage, sizeof(szMessage), "%s: mode %o, not %o; ", path.c_str(), nHas, nMode);
+    return szMessage;
+}
 
 TEST_F(RegistryPosixTest, KeysAreFoldersAndValuesFilesWithEveryNameEncoded)
 {
@@ -231,6 +266,161 @@ TEST_F(RegistryPosixTest, RootThatCannotBeMadeRefusesEveryKey)
     RegKey hKey = nullptr;
     EXPECT_FALSE(platform::CreateRegKey("k", &hKey));
     EXPECT_FALSE(platform::OpenRegKey("k", RegAccess::Write, &hKey));
+}
+
+TEST_F(RegistryPosixTest, ModesAreSetExplicitlyAndAnotherUserCannotWrite)
+{
+    const std::string strLongName(400, 'L');
+    for (uid_t uid : testsupport::TestUsers()) {
+        SCOPED_TRACE("writer uid " + std::to_string(uid));
+        const fs::path root = UserRoot(uid);
+        EXPECT_EQ(testsupport::RunInChild(uid, [&] {
+            umask(0);
+            if (Store("Soft\\Game", "Volume", "loud") != platform::kRegSuccess ||
+                Store("Soft\\Game", strLongName.c_str(), "long") != platform::kRegSuccess)
+                return std::string("store failed");
+            std::string strErrors = CheckMode(root, 0755) + CheckMode(root / "soft", 0755) +
+                                    CheckMode(root / "soft/game", 0755) +
+                                    CheckMode(root / "soft/game/volume.value", 0644);
+            for (const fs::directory_entry& entry : fs::directory_iterator(root / "soft/game"))
+                strErrors += CheckMode(entry.path(), 0644);
+            return strErrors;
+        }), "");
+        if (!testsupport::CanSwitchUser())
+            continue;
+        EXPECT_EQ(testsupport::RunInChild(testsupport::AnotherUser(uid), [&] {
+            RegKey hKey = nullptr;
+            std::string strData;
+            std::string strErrors;
+            if (platform::CreateRegKey("Soft\\Game", &hKey) ||
+                platform::OpenRegKey("Soft\\Game", RegAccess::Write, &hKey) ||
+                platform::CreateRegKey("Soft\\Other", &hKey))
+                strErrors += "another user opened a key for writing; ";
+            if (open((root / "soft/game/volume.value").c_str(), O_WRONLY) >= 0 ||
+                open((root / "soft/game/planted").c_str(), O_WRONLY | O_CREAT, 0666) >= 0)
+                strErrors += "another user wrote a file; ";
+            if (Fetch("Soft\\Game", "Volume", 16, &strData) != platform::kRegSuccess || strData != "loud" ||
+                Fetch("Soft\\Game", strLongName.c_str(), 16, &strData) != platform::kRegSuccess ||
+                strData != "long")
+                strErrors += "another user cannot read; ";
+            return strErrors;
+        }), "");
+    }
+}
+
+TEST_F(RegistryPosixTest, LinksAndSpecialFilesAreAbsentAndAnswerAtOnce)
+{
+    for (uid_t uid : testsupport::TestUsers()) {
+        SCOPED_TRACE("uid " + std::to_string(uid));
+        const fs::path root = UserRoot(uid);
+        EXPECT_EQ(testsupport::RunInChild(uid, [&] {
+            if (Store("Soft", "Real", "real") != platform::kRegSuccess)
+                return std::string("store failed");
+            const fs::path key = root / "soft";
+            std::error_code ec;
+            if (mkfifo((key / "fifo.value").c_str(), 0644) != 0)
+                return std::string("mkfifo failed");
+            fs::create_symlink("/dev/zero", key / "zero.value", ec);
+            fs::create_symlink(key / "real.value", key / "link.value", ec);
+            fs::create_directory(key / "folder.value", ec);
+            fs::create_directory_symlink(key, root / "linked", ec);
+            std::string strErrors;
+            std::string strData;
+            for (const char* pszName : {"Fifo", "Zero", "Link", "Folder"}) {
+                if (Fetch("Soft", pszName, 16, &strData) != platform::kRegNotFound)
+                    strErrors += std::string(pszName) + " is not absent; ";
+            }
+            RegKey hKey = nullptr;
+            if (platform::OpenRegKey("Linked", RegAccess::Read, &hKey) ||
+                platform::CreateRegKey("Linked\\Below", &hKey))
+                strErrors += "a linked key was opened; ";
+            // Writing the name replaces the FIFO with a value.
+            if (Store("Soft", "Fifo", "now a value") != platform::kRegSuccess ||
+                Fetch("Soft", "Fifo", 16, &strData) != platform::kRegSuccess || strData != "now a value")
+                strErrors += "the FIFO's name takes no value; ";
+            return strErrors;
+        }, 10), "");
+    }
+}
+
+TEST_F(RegistryPosixTest, ValueNamesUpToWindowsLengthRoundTrip)
+{
+    // The longest name Windows takes, letters and bytes stored as %XX mixed.
+    std::string strName;
+    while (strName.size() < 16383)
+        strName += strName.size() % 7 == 0 ? '.' : static_cast<char>('A' + strName.size() % 26);
+    std::string strLower = strName;
+    for (char& ch : strLower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string strSibling = strName;
+    strSibling.back() = 'z' == strSibling.back() ? 'y' : 'z';
+    // Around the length where a name stops fitting a file name of its own.
+    const std::string strFits(249, 'f');
+    const std::string strJustOver(250, 'o');
+
+    for (uid_t uid : testsupport::TestUsers()) {
+        SCOPED_TRACE("uid " + std::to_string(uid));
+        const fs::path root = UserRoot(uid);
+        EXPECT_EQ(testsupport::RunInChild(uid, [&] {
+            std::string strErrors;
+            std::string strData;
+            if (Store("Soft", strName.c_str(), "first") != platform::kRegSuccess ||
+                Fetch("Soft", strSibling.c_str(), 16, &strData) != platform::kRegNotFound ||
+                Store("Soft", strSibling.c_str(), "second") != platform::kRegSuccess ||
+                Store("Soft", strFits.c_str(), "fits") != platform::kRegSuccess ||
+                Store("Soft", strJustOver.c_str(), "over") != platform::kRegSuccess)
+                strErrors += "store failed; ";
+            const struct { const std::string& strName; const char* pszData; } kReads[] = {
+                {strLower, "first"}, {strSibling, "second"}, {strFits, "fits"}, {strJustOver, "over"}};
+            for (const auto& read : kReads) {
+                unsigned long dwType = 0;
+                if (Fetch("Soft", read.strName.c_str(), 16, &strData, &dwType) != platform::kRegSuccess ||
+                    strData != read.pszData || dwType != kRegBinary)
+                    strErrors += std::string("no read back of ") + read.pszData + "; ";
+            }
+            if (!fs::is_regular_file(root / "soft" / (strFits + ".value")))
+                strErrors += "a name that fits is not its own file; ";
+            for (const fs::directory_entry& entry : fs::directory_iterator(root / "soft")) {
+                if (entry.path().filename().string().size() > 255)
+                    strErrors += "file name over 255 bytes; ";
+            }
+            return strErrors;
+        }), "");
+    }
+}
+
+TEST_F(RegistryPosixTest, QueryReadsNoMoreThanTheRoomAndTheHead)
+{
+    ASSERT_EQ(Store("big", "v", "x"), platform::kRegSuccess);
+    const fs::path file = m_root / "big/v.value";
+    const unsigned long nSize = 200ul * 1024 * 1024;
+    fs::resize_file(file, 4 + nSize);   // sparse: costs no disk
+    // Bytes read by this process so far, as the kernel counts them.
+    auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        std::string strKey;
+        unsigned long long nValue = 0;
+        while (io >> strKey >> nValue) {
+            if (strKey == "rchar:")
+                return nValue;
+        }
+        return 0ull;
+    };
+    RegKey hKey = nullptr;
+    ASSERT_TRUE(platform::OpenRegKey("big", RegAccess::Read, &hKey));
+    unsigned char buf[16];
+    unsigned long dwSize = sizeof(buf);
+    const unsigned long long nBefore = bytesRead();
+    EXPECT_EQ(platform::QueryRegValue(hKey, "v", nullptr, buf, &dwSize), platform::kRegMoreData);
+    EXPECT_EQ(dwSize, nSize);
+    dwSize = 0;
+    EXPECT_EQ(platform::QueryRegValue(hKey, "v", nullptr, nullptr, &dwSize), platform::kRegSuccess);
+    EXPECT_EQ(dwSize, nSize);
+    EXPECT_LT(bytesRead() - nBefore, 4096u);
+    // A file too large for a 32-bit size holds no value.
+    fs::resize_file(file, 4 + (5ull << 30));
+    EXPECT_EQ(platform::QueryRegValue(hKey, "v", nullptr, nullptr, &dwSize), platform::kRegNotFound);
+    platform::CloseRegKey(hKey);
 }
 
 } // namespace

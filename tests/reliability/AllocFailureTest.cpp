@@ -310,7 +310,11 @@ TEST_F(AllocFailure, ReaderOpensWholeOrFailsCleanly)
 {
     WriteFile("plain.ini", "[a]\nTitle=x\n");
     WriteFile("empty.ini", "");
-    for (const char* pszFile : { "plain.ini", "empty.ini", "missing.ini" }) {
+    // A missing file is refused before anything is allocated.
+    testalloc::FailAllocation(0);
+    EXPECT_FALSE(CVelIni().Open("missing.ini", true));
+    EXPECT_EQ(testalloc::AllocationsSince(), 0);
+    for (const char* pszFile : { "plain.ini", "empty.ini" }) {
         SCOPED_TRACE(pszFile);
         bool bOpened = false;
         bool bSection = false;
@@ -329,7 +333,6 @@ TEST_F(AllocFailure, ReaderOpensWholeOrFailsCleanly)
             if (bSection && std::string(pszFile) == "plain.ini") {
                 EXPECT_EQ(strTitle, "a");
             }
-            EXPECT_FALSE(bOpened && std::string(pszFile) == "missing.ini");
         };
         RunForEveryFailure(c);
     }

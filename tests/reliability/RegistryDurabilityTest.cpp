@@ -1,11 +1,12 @@
 // The registry stand-in off Windows under abuse: a writer killed at random
 // moments while it rewrites values (every later read finds the old or the new
-// value whole), and key and value names that try to leave the root folder
+// value whole, and the next access leaves no temporary behind), and key and value names that try to leave the root folder
 // (kept inside it or refused, never a file outside it, never a crash).
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 
 #include "platform/PlatformRegistry.h"
 #include "platform/testing/RegistryTesting.h"
+#include "tests/common/posix/ChildCheck.h"
 
 namespace fs = std::filesystem;
 using platform::RegAccess;
@@ -25,7 +27,7 @@ const unsigned long kTypeA = 3;   // binary
 const unsigned long kTypeB = 4;   // 32-bit number, for a type that differs too
 
 class RegistryDurability : public testing::Test {
-protected:
+public:
     void SetUp() override
     {
         m_root = fs::current_path() / "root";
@@ -78,50 +80,114 @@ protected:
         return found;
     }
 
+protected:
     fs::path m_root;
 };
 
-TEST_F(RegistryDurability, WriterKilledAtRandomMomentsLeavesAWholeValue)
+// Kills a writer that rewrites a short-named and a long-named value at random
+// moments; "" when every later read found the old or the new value whole, the
+// new one was seen, and the next access left no temporary in the folder.
+std::string KillWritersAtRandomMoments(const fs::path& root, unsigned nSeed)
 {
     const std::string strA(3000, 'a');
     const std::string strB(9000, 'b');
-    ASSERT_EQ(Store("Soft\\Game", "Setting", kTypeA, strA), platform::kRegSuccess);
-
-    std::mt19937 random(20261222);
+    const std::string strLongName(1000, 'N');   // kept in a file of its own with its name inside
+    const char* const apszNames[] = {"Setting", strLongName.c_str()};
+    for (const char* pszName : apszNames) {
+        if (RegistryDurability::Store("Soft\\Game", pszName, kTypeA, strA) != platform::kRegSuccess)
+            return "first store failed";
+    }
+    std::mt19937 random(nSeed);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int nSawB = 0;
+    std::string strErrors;
     for (int nRound = 0; nRound < 40; ++nRound) {
         pid_t pid = fork();
-        ASSERT_GE(pid, 0);
+        if (pid < 0)
+            return "fork failed";
         if (pid == 0) {
             // The writer: the two values in turn, as fast as it can.
             for (unsigned n = 0;; ++n) {
-                bool bB = (n % 2) == 0;
-                Store("Soft\\Game", "Setting", bB ? kTypeB : kTypeA, bB ? strB : strA);
+                bool bB = (n % 4) < 2;
+                RegistryDurability::Store("Soft\\Game", apszNames[n % 2], bB ? kTypeB : kTypeA,
+                                          bB ? strB : strA);
             }
         }
         usleep(static_cast<useconds_t>(delayMicros(random)));
         kill(pid, SIGKILL);
         int nStatus = 0;
-        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        waitpid(pid, &nStatus, 0);
 
-        std::string strData;
-        unsigned long dwType = 0;
-        ASSERT_EQ(Fetch("Soft\\Game", "Setting", &strData, &dwType), platform::kRegSuccess)
-            << "round " << nRound;
-        bool bOld = dwType == kTypeA && strData == strA;
-        bool bNew = dwType == kTypeB && strData == strB;
-        EXPECT_TRUE(bOld || bNew) << "round " << nRound << ": type " << dwType << ", "
-                                  << strData.size() << " bytes";
-        nSawB += bNew ? 1 : 0;
+        const std::string strRound = "round " + std::to_string(nRound) + ": ";
+        for (const char* pszName : apszNames) {
+            std::string strData;
+            unsigned long dwType = 0;
+            if (RegistryDurability::Fetch("Soft\\Game", pszName, &strData, &dwType) !=
+                platform::kRegSuccess) {
+                strErrors += strRound + "no value; ";
+                continue;
+            }
+            bool bOld = dwType == kTypeA && strData == strA;
+            bool bNew = dwType == kTypeB && strData == strB;
+            if (!bOld && !bNew)
+                strErrors += strRound + "type " + std::to_string(dwType) + ", " +
+                             std::to_string(strData.size()) + " bytes; ";
+            nSawB += bNew ? 1 : 0;
+        }
+        // The reads above opened the key: only the two values are left.
+        std::vector<std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(root / "soft" / "game"))
+            files.push_back(entry.path().filename().string());
+        if (files.size() != 2 || (files[0] != "setting.value" && files[1] != "setting.value")) {
+            strErrors += strRound + "left in the folder:";
+            for (const std::string& strFile : files)
+                strErrors += " " + strFile;
+            strErrors += "; ";
+        }
     }
     // The kills fell at different moments: the new value was seen at least once.
-    EXPECT_GT(nSawB, 0);
-    // Temporary files of killed writers are never taken for values.
+    if (nSawB == 0)
+        strErrors += "the new value was never seen; ";
+    return strErrors;
+}
+
+TEST_F(RegistryDurability, WriterKilledAtRandomMomentsLeavesAWholeValueAndNoTemporary)
+{
+    for (uid_t uid : testsupport::TestUsers()) {
+        SCOPED_TRACE("uid " + std::to_string(uid));
+        // A root below a folder the user owns.
+        const fs::path home = fs::current_path() / ("user-" + std::to_string(uid));
+        fs::create_directory(home);
+        ASSERT_EQ(chown(home.c_str(), uid, uid), 0);
+        const fs::path root = home / "reg";
+        platform::SetRegistryRootForTesting(root.c_str());
+        EXPECT_EQ(testsupport::RunInChild(uid, [&] { return KillWritersAtRandomMoments(root, 20261222 + uid); },
+                                          110),
+                  "");
+    }
+}
+
+TEST_F(RegistryDurability, TemporariesOfTheEarlierWriterAreRemovedOnceTheirProcessIsGone)
+{
+    ASSERT_EQ(Store("Soft", "Setting", kTypeA, "value"), platform::kRegSuccess);
+    pid_t pidGone = fork();
+    ASSERT_GE(pidGone, 0);
+    if (pidGone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(pidGone, nullptr, 0), pidGone);
+    // The earlier writer named its temporaries "<name>.value.tmp.<pid>.<n>".
+    const fs::path key = m_root / "soft";
+    const std::string strGone = "setting.value.tmp." + std::to_string(pidGone) + ".3";
+    const std::string strAlive = "setting.value.tmp." + std::to_string(getpid()) + ".4";
+    for (const std::string& strFile : {strGone, strAlive, std::string("setting.value.tmp.x.1")})
+        std::ofstream(key / strFile) << "half";
     std::string strData;
     unsigned long dwType = 0;
-    EXPECT_EQ(Fetch("Soft\\Game", "Setting.value.tmp", &strData, &dwType),
-              platform::kRegNotFound);
+    ASSERT_EQ(Fetch("Soft", "Setting", &strData, &dwType), platform::kRegSuccess);
+    EXPECT_FALSE(fs::exists(key / strGone));
+    EXPECT_TRUE(fs::exists(key / strAlive)) << "its writer may still rename it";
+    EXPECT_TRUE(fs::exists(key / "setting.value.tmp.x.1")) << "not a name the writer made";
+    EXPECT_EQ(strData, "value");
 }
 
 TEST_F(RegistryDurability, NamesThatTryToLeaveTheRootStayInsideOrAreRefused)
