@@ -10,10 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "platform/PlatformFile.h"
+
 namespace toolsupport {
 
 // The library refuses a data file larger than this; the tools do the same.
-const std::uint64_t kMaxInputBytes = 256ull << 20;
+const std::uint64_t kMaxInputBytes = static_cast<std::uint64_t>(platform::kMaxDataFileBytes);
 
 enum class InputState {
     Read,          // a regular file, read whole
