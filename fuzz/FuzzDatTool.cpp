@@ -1,10 +1,11 @@
 // veldat through RunDatTool only: arbitrary bytes scrambled and unscrambled
-// back (and the other way round) come back unchanged, every run ends with a
-// status the tool documents, and no file but the named ones is left behind.
-// (The tool has no "recode" command yet; it joins the list when it has.)
+// back (and the other way round) come back unchanged, a recode either writes
+// its output or leaves none, every run ends with a status the tool documents,
+// and no file but the named ones is left behind.
 //
-// Input: the first byte picks the order (scramble first or unscramble first),
-// the rest is the file.
+// Input: the first byte's lowest bit picks the order (scramble first or
+// unscramble first), its next bit adds a recode of the file; the rest is the
+// file.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -66,14 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         if (Run(pszSecond, "mid", "back") != 0 || ReadAll("back") != strInput)
             __builtin_trap();
     }
-    // Only the files named on the command lines are there.
     std::error_code ec;
+    if ((pData[0] & 2) != 0) {
+        // Recoded or refused: a refusal (findings or an unreadable input) writes nothing.
+        const int nStatus = Run("recode", "in", "gbk");
+        if ((nStatus == 0) != fs::exists("gbk", ec))
+            __builtin_trap();
+    }
+    // Only the files named on the command lines are there.
     for (const fs::directory_entry& entry : fs::directory_iterator(".", ec)) {
-        static const std::set<std::string> kNamed = {"in", "mid", "back"};
+        static const std::set<std::string> kNamed = {"in", "mid", "back", "gbk"};
         if (kNamed.count(entry.path().filename().string()) == 0)
             __builtin_trap();
     }
-    for (const char* pszFile : {"in", "mid", "back"})
+    for (const char* pszFile : {"in", "mid", "back", "gbk"})
         fs::remove(pszFile, ec);
     return 0;
 }
