@@ -1,6 +1,17 @@
 #include "tools/common/SafeFile.h"
 
+#include <cstdio>
+#include <random>
+
 namespace toolsupport {
+
+std::string RandomTempName(const std::string& strBase, int /*nTry*/)
+{
+    static std::random_device s_rd;
+    char szHex[24];
+    std::snprintf(szHex, sizeof(szHex), "%08x%08x", s_rd(), s_rd());
+    return "." + strBase + "." + szHex + ".tmp";
+}
 
 std::string DescribeInput(const InputFile& input)
 {

@@ -44,6 +44,8 @@ std::string     DescribeInput(const InputFile& input);
 // Names the candidates of a temporary file in a folder: the n-th try (from 0)
 // gives a file name without folder. The default gives random names.
 using TempNamer = std::function<std::string(const std::string& strBase, int nTry)>;
+// The default namer: ".<base>.<16 random hex digits>.tmp", whatever the try.
+std::string     RandomTempName(const std::string& strBase, int nTry);
 
 // Writes the bytes over strPath through a unique temporary beside it, with
 // permissions 0644 (Windows: default security); false with the system's

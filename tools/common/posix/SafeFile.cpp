@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,15 +26,6 @@ std::string NameOf(const std::string& strPath)
 {
     const size_t nSlash = strPath.find_last_of('/');
     return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-}
-
-// A random temporary name for the base name: ".<base>.<16 hex digits>.tmp".
-std::string RandomName(const std::string& strBase, int /*nTry*/)
-{
-    static std::random_device s_rd;
-    char szHex[24];
-    std::snprintf(szHex, sizeof(szHex), "%08x%08x", s_rd(), s_rd());
-    return "." + strBase + "." + szHex + ".tmp";
 }
 
 // The input state of a stat mode that is not a regular file.
@@ -143,7 +133,7 @@ bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
 {
     const std::string strFolder = FolderOf(strPath);
     const std::string strBase = NameOf(strPath);
-    const TempNamer& pick = namer ? namer : TempNamer(RandomName);
+    const TempNamer& pick = namer ? namer : TempNamer(RandomTempName);
     std::string strTemp;
     int fd = -1;
     for (int nTry = 0; nTry < 100 && fd < 0; ++nTry) {

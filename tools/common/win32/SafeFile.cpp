@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
-#include <random>
 #include <windows.h>
 
 namespace toolsupport {
@@ -28,15 +27,6 @@ std::string NameOf(const std::string& strPath)
 {
     const size_t nSlash = strPath.find_last_of("/\\");
     return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-}
-
-// A random temporary name for the base name: ".<base>.<16 hex digits>.tmp".
-std::string RandomName(const std::string& strBase, int /*nTry*/)
-{
-    static std::random_device s_rd;
-    char szHex[24];
-    std::snprintf(szHex, sizeof(szHex), "%08x%08x", s_rd(), s_rd());
-    return "." + strBase + "." + szHex + ".tmp";
 }
 
 // Whether a Win32 error means that nothing is at the path.
@@ -137,7 +127,7 @@ bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
 {
     const std::string strFolder = FolderOf(strPath);
     const std::string strBase = NameOf(strPath);
-    const TempNamer& pick = namer ? namer : TempNamer(RandomName);
+    const TempNamer& pick = namer ? namer : TempNamer(RandomTempName);
     std::string strTemp;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int nTry = 0; nTry < 100 && h == INVALID_HANDLE_VALUE; ++nTry) {

@@ -1,4 +1,4 @@
-// The C runtime's lack of memory, as its errno tells it.
+// The C runtime's lack of memory, as its errno tells it (msvcrt.dll's errno on Windows).
 #include "platform/PlatformMemory.h"
 
 #include <cerrno>
