@@ -43,16 +43,25 @@ void MakeFolder()
 
 FreshFolder::FreshFolder()
 {
-    if (g_folder.empty())
+    // Both folders are found once: an allocation left over from an input
+    // (the new path) would have libFuzzer run every input a second time to
+    // look for a leak.
+    if (g_folder.empty()) {
         MakeFolder();
-    g_home = std::filesystem::current_path();
-    std::filesystem::current_path(g_folder);
+        g_home = std::filesystem::current_path();
+    }
+    if (chdir(g_folder.c_str()) != 0) {
+        std::perror("chdir");
+        std::abort();
+    }
 }
 
 FreshFolder::~FreshFolder()
 {
-    std::error_code ec;
-    std::filesystem::current_path(g_home, ec);
+    if (chdir(g_home.c_str()) != 0) {
+        std::perror("chdir");
+        std::abort();
+    }
 }
 
 void UseMemoryFiles(bool bKeepLog)

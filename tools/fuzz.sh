@@ -10,14 +10,18 @@
 # 1,023 bytes and files of thousands of lines are reached.
 #
 # Extra libFuzzer options may be given in VEL_FUZZ_OPTIONS (for instance
-# "-runs=10000000" in place of a time limit). The corpus each run grows is kept
-# in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target>.
+# "-runs=10000000" in place of a time limit; with workers, each worker's
+# count). VEL_FUZZ_WORKERS=N runs N processes of each target at once on one
+# corpus (each takes up the others' new inputs); the executions printed are
+# their sum. The corpus each run grows is kept in build/fuzz/corpus/<target>,
+# seeded from fuzz/corpus/<target>.
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 [ $# -gt 0 ] && shift
 targets="${*:-ini datfile format client registry logmsg checker dattool}"
 jobs="${VEL_JOBS:-2}"
+workers="${VEL_FUZZ_WORKERS:-1}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
@@ -40,15 +44,32 @@ for target in $targets; do
     logmsg) max_len="-max_len=4096" ;;
     *) max_len="" ;;
   esac
-  printf '\n--- fuzz_%s, %s s\n' "$target" "$seconds"
-  # shellcheck disable=SC2086
-  "$root/bin/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 $max_len \
-      -dict="$PWD/fuzz/client.dict" -artifact_prefix="$root/artifacts/$target-" \
-      -print_final_stats=1 ${VEL_FUZZ_OPTIONS:-} "$work" "$PWD/fuzz/corpus/$target" \
-      >"$root/fuzz_$target.log" 2>&1 || {
-    tail -n 40 "$root/fuzz_$target.log"
-    echo "fuzz_$target failed (log: $root/fuzz_$target.log)"
-    exit 1
-  }
-  grep -E '^stat::number_of_executed_units|^Done' "$root/fuzz_$target.log" || true
+  printf '\n--- fuzz_%s, %s s, %s process(es)\n' "$target" "$seconds" "$workers"
+  rm -f "$root"/fuzz_"$target".*.log
+  pids=""
+  worker=1
+  while [ "$worker" -le "$workers" ]; do
+    # shellcheck disable=SC2086
+    "$root/bin/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 $max_len \
+        -dict="$PWD/fuzz/client.dict" -artifact_prefix="$root/artifacts/$target-" \
+        -print_final_stats=1 ${VEL_FUZZ_OPTIONS:-} "$work" "$PWD/fuzz/corpus/$target" \
+        >"$root/fuzz_$target.$worker.log" 2>&1 &
+    pids="$pids $!"
+    worker=$((worker + 1))
+  done
+  worker=1
+  failed=0
+  for pid in $pids; do
+    if ! wait "$pid"; then
+      tail -n 40 "$root/fuzz_$target.$worker.log"
+      echo "fuzz_$target failed (log: $root/fuzz_$target.$worker.log)"
+      failed=1
+    fi
+    worker=$((worker + 1))
+  done
+  [ "$failed" -eq 0 ] || exit 1
+  cat "$root"/fuzz_"$target".*.log | awk -v n="$workers" '
+    /^stat::number_of_executed_units/ { runs += $2 }
+    /^stat::peak_rss_mb/ { if ($2 > rss) rss = $2 }
+    END { printf "executions: %d in %d process(es), peak memory %d MB\n", runs, n, rss }'
 done

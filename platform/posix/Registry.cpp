@@ -100,35 +100,41 @@ bool IsPlainByte(unsigned char ch)
     return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
 }
 
-// Appends the byte as itself or as %XX.
-void AppendByte(std::string& out, unsigned char ch)
+// Writes the byte at p as itself or as %XX; returns the position behind it.
+char* PutByte(char* p, unsigned char ch)
 {
     static const char kHex[] = "0123456789ABCDEF";
     if (IsPlainByte(ch)) {
-        out += static_cast<char>(ch);
-        return;
+        *p = static_cast<char>(ch);
+        return p + 1;
     }
-    out += '%';
-    out += kHex[ch >> 4];
-    out += kHex[ch & 0x0F];
+    p[0] = '%';
+    p[1] = kHex[ch >> 4];
+    p[2] = kHex[ch & 0x0F];
+    return p + 3;
 }
 
-// Appends the stored form of nLen bytes of a name.
+// Appends the stored form of nLen bytes of a name. Names may run to
+// thousands of bytes, so the bytes go straight into the string's buffer.
 void AppendEncoded(std::string& out, const char* pName, size_t nLen)
 {
-    out.reserve(out.size() + nLen * 3);
+    const size_t nStart = out.size();
+    out.resize(nStart + nLen * 3);   // the most that nLen bytes can take
+    char* const pBegin = &out[0] + nStart;
+    char* p = pBegin;
     for (size_t i = 0; i < nLen; ++i) {
         unsigned char ch = static_cast<unsigned char>(pName[i]);
         if (IsLeadByte(ch) && i + 1 < nLen) {
             // Both bytes of a double-byte character stay as they are.
-            AppendByte(out, ch);
-            AppendByte(out, static_cast<unsigned char>(pName[++i]));
+            p = PutByte(p, ch);
+            p = PutByte(p, static_cast<unsigned char>(pName[++i]));
             continue;
         }
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<unsigned char>(ch - 'A' + 'a');
-        AppendByte(out, ch);
+        p = PutByte(p, ch);
     }
+    out.resize(nStart + static_cast<size_t>(p - pBegin));
 }
 
 // The stored forms of a key path's components ("a\b\c", a trailing "\"

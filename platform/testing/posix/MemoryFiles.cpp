@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,10 +22,17 @@
 
 namespace {
 
+// Hashes std::string and std::string_view alike, so that a lookup by a
+// C string needs no std::string (and no allocation) of its own.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
 struct Store {
-    std::mutex                                   lock;
-    std::unordered_map<std::string, std::string> files;
-    std::string                                  strDiscardPrefix;
+    std::mutex                                                             lock;
+    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> files;
+    std::string                                                            strDiscardPrefix;
 };
 
 // Checked first, so that opens before any file is held (the program's start)
@@ -63,7 +71,7 @@ int OpenHeld(const char* pszName, int nFlags)
         return -1;
     Store& store = TheStore();
     std::lock_guard<std::mutex> guard(store.lock);
-    auto it = store.files.find(pszName);
+    auto it = store.files.find(std::string_view(pszName));
     if (it == store.files.end())
         return -1;
     int fd = memfd_create("memfile", (nFlags & O_CLOEXEC) != 0 ? MFD_CLOEXEC : 0);
@@ -83,7 +91,7 @@ bool IsHeld(const char* pszName)
         return false;
     Store& store = TheStore();
     std::lock_guard<std::mutex> guard(store.lock);
-    return pszName != nullptr && store.files.count(pszName) != 0;
+    return pszName != nullptr && store.files.find(std::string_view(pszName)) != store.files.end();
 }
 
 // Whether writes to the name go to /dev/null.
@@ -122,6 +130,19 @@ FILE* DiscardingStream(const char* pszMode)
     return fopencookie(nullptr, pszMode, functions);
 }
 
+// A new descriptor of /dev/null: a copy of one opened once, since a path
+// lookup for every log line costs more than the rest of the line; -1 with
+// errno on failure.
+int OpenDiscarding(int nFlags)
+{
+    static const int s_fdNull = static_cast<int>(
+        syscall(SYS_openat, AT_FDCWD, "/dev/null", O_RDWR | O_CLOEXEC, 0));
+    if (s_fdNull < 0)
+        return -1;
+    return static_cast<int>(syscall(SYS_fcntl, s_fdNull,
+                                    (nFlags & O_CLOEXEC) != 0 ? F_DUPFD_CLOEXEC : F_DUPFD, 0));
+}
+
 // open's mode argument, present only with O_CREAT or O_TMPFILE.
 mode_t ModeArgument(int nFlags, va_list args)
 {
@@ -131,13 +152,15 @@ mode_t ModeArgument(int nFlags, va_list args)
 // open through the held names, else the system call.
 int OpenThrough(const char* pszName, int nFlags, mode_t mode)
 {
+    // A discarded name is never held (it is written), and the log opens one
+    // for every line: it is looked at first.
+    if ((nFlags & (O_WRONLY | O_RDWR)) != 0 && IsDiscarded(pszName))
+        return OpenDiscarding(nFlags);
     if (IsHeld(pszName)) {
         int fd = OpenHeld(pszName, nFlags);
         if (fd >= 0)
             return fd;
     }
-    if ((nFlags & (O_WRONLY | O_RDWR)) != 0 && IsDiscarded(pszName))
-        pszName = "/dev/null";
     return static_cast<int>(syscall(SYS_openat, AT_FDCWD, pszName, nFlags, mode));
 }
 
