@@ -24,7 +24,9 @@ bool        CreateRegKey(const char* pszSubKey, RegKey* phKey);
 // (RegOpenKeyExA); true with *phKey set on success.
 bool        OpenRegKey(const char* pszSubKey, RegAccess access, RegKey* phKey);
 // Stores dwSize bytes as the value's data with its type (RegSetValueExA); a
-// null or empty name is the key's default value. A status code above.
+// null or empty name is the key's default value; a name of over 16,383
+// characters (a double-byte character counts once) is refused with
+// kRegInvalid, as Windows refuses it. A status code above.
 long        SetRegValue(RegKey hKey, const char* pszValueName, unsigned long dwType,
                         const unsigned char* pData, unsigned long dwSize);
 // Reads a value (RegQueryValueExA): its type to *pdwType when not null; its

@@ -58,6 +58,7 @@ const size_t   kTempHexDigits   = 16;
 const size_t   kTypeBytes       = 4;
 const size_t   kNameLengthBytes = 4;
 const size_t   kMaxFileName     = 255;     // NAME_MAX of the usual file systems
+const size_t   kMaxNameChars    = 16383;   // Windows' longest value name, in characters
 const int      kLongNameSlots   = 16;      // long names with one hash, at most
 const int      kTempAttempts    = 16;
 const mode_t   kFolderMode      = 0755;
@@ -167,6 +168,20 @@ std::string EncodedValueName(const char* pszValueName)
     else
         AppendEncoded(strName, pszValueName, std::strlen(pszValueName));
     return strName;
+}
+
+// Whether a value name has more characters than Windows takes (a double-byte
+// character of the code page counts once, as Windows counts it).
+bool IsOverlongName(const char* pszValueName)
+{
+    size_t nChars = 0;
+    for (const char* p = pszValueName; p != nullptr && *p != '\0'; ++p) {
+        if (IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0')
+            ++p;
+        if (++nChars > kMaxNameChars)
+            return true;
+    }
+    return false;
 }
 
 // Whether a stored name is too long to be a file name of its own.
@@ -638,6 +653,8 @@ long SetRegValue(RegKey hKey, const char* pszValueName, unsigned long dwType,
         return kRegInvalid;
     if (pKey->access != RegAccess::Write)
         return kRegAccessDenied;
+    if (IsOverlongName(pszValueName))
+        return kRegInvalid;
     try {
         const std::string strName = EncodedValueName(pszValueName);
         std::string strFile;
@@ -663,6 +680,8 @@ long QueryRegValue(RegKey hKey, const char* pszValueName, unsigned long* pdwType
         return kRegInvalid;
     if (pKey->access != RegAccess::Read)
         return kRegAccessDenied;
+    if (IsOverlongName(pszValueName))
+        return kRegNotFound;   // never stored
     try {
         StoredValue value;
         if (!OpenStoredValue(pKey->fdFolder, EncodedValueName(pszValueName), &value))

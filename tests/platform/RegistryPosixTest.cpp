@@ -389,6 +389,37 @@ TEST_F(RegistryPosixTest, ValueNamesUpToWindowsLengthRoundTrip)
     }
 }
 
+TEST_F(RegistryPosixTest, ValueNamesOverWindowsLengthAreRefusedAsWindowsRefusesThem)
+{
+    // Windows counts characters: a double-byte character of the code page is one.
+    std::string strDoubleByte;
+    for (int i = 0; i < 16383; ++i)
+        strDoubleByte += "\xB0\xA1";
+    const struct { std::string strName; long nStore; long nFetch; } kCases[] = {
+        {std::string(16383, 'a'), platform::kRegSuccess, platform::kRegSuccess},
+        {std::string(16384, 'b'), platform::kRegInvalid, platform::kRegNotFound},
+        {std::string(20000, 'c'), platform::kRegInvalid, platform::kRegNotFound},
+        {strDoubleByte, platform::kRegSuccess, platform::kRegSuccess},
+        {strDoubleByte + "d", platform::kRegInvalid, platform::kRegNotFound},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.strName.size()) + " bytes");
+        EXPECT_EQ(Store("Long", c.strName.c_str(), "data"), c.nStore);
+        std::string strData;
+        EXPECT_EQ(Fetch("Long", c.strName.c_str(), 16, &strData), c.nFetch);
+        if (c.nFetch == platform::kRegSuccess) {
+            EXPECT_EQ(strData, "data");
+        }
+    }
+    // Only the two names that were taken left a file.
+    size_t nFiles = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_root / "long")) {
+        (void)entry;
+        ++nFiles;
+    }
+    EXPECT_EQ(nFiles, 2u);
+}
+
 TEST_F(RegistryPosixTest, QueryReadsNoMoreThanTheRoomAndTheHead)
 {
     ASSERT_EQ(Store("big", "v", "x"), platform::kRegSuccess);

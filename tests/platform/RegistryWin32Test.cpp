@@ -49,6 +49,28 @@ TEST_F(RegistryWin32Test, ValueRoundTripsWithItsTypeAndNamesIgnoreCase)
     platform::CloseRegKey(hKey);
 }
 
+TEST_F(RegistryWin32Test, ValueNamesOverWindowsLengthAreRefused)
+{
+    // What the stand-in copies: 16,383 characters are taken, one more is not.
+    RegKey hKey = nullptr;
+    ASSERT_TRUE(platform::CreateRegKey(m_strKey.c_str(), &hKey));
+    const unsigned char data[] = {'d'};
+    const std::string strLongest(16383, 'a');
+    const std::string strOver(16384, 'b');
+    EXPECT_EQ(platform::SetRegValue(hKey, strLongest.c_str(), 3, data, 1), platform::kRegSuccess);
+    EXPECT_EQ(platform::SetRegValue(hKey, strOver.c_str(), 3, data, 1), platform::kRegInvalid);
+    platform::CloseRegKey(hKey);
+    ASSERT_TRUE(platform::OpenRegKey(m_strKey.c_str(), RegAccess::Read, &hKey));
+    unsigned char buffer[4] = {};
+    unsigned long dwSize = sizeof(buffer);
+    EXPECT_EQ(platform::QueryRegValue(hKey, strLongest.c_str(), nullptr, buffer, &dwSize),
+              platform::kRegSuccess);
+    dwSize = sizeof(buffer);
+    EXPECT_EQ(platform::QueryRegValue(hKey, strOver.c_str(), nullptr, buffer, &dwSize),
+              platform::kRegNotFound);
+    platform::CloseRegKey(hKey);
+}
+
 TEST_F(RegistryWin32Test, OpenNeverCreatesAKey)
 {
     RegKey hKey = nullptr;
