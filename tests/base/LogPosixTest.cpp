@@ -15,6 +15,7 @@
 
 #include "base/VelLog.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/posix/FileSizeLimit.h"
 
 using testsupport::LogLines;
 
@@ -68,31 +69,6 @@ std::vector<long> SystemCallsOf(Prepare prepare, Body body)
     return calls;
 }
 
-// Lowers the limit on the size of the files this process writes (SIGXFSZ
-// ignored, so a write past it fails or is cut) for as long as it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t nBytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_pfnPrevious = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = m_previous;
-        limit.rlim_cur = nBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_pfnPrevious);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    struct rlimit m_previous;
-    void (*m_pfnPrevious)(int);
-};
-
 // The size of today's log file.
 rlim_t LogSize()
 {
@@ -101,6 +77,8 @@ rlim_t LogSize()
 }
 
 } // namespace
+
+using testsupport::FileSizeLimit;
 
 TEST(LogMsgPosix, ALineIsOneOpenWriteAndCloseOnceTheFolderExists)
 {

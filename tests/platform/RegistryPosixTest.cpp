@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include "platform/PlatformRegistry.h"
 #include "platform/testing/RegistryTesting.h"
 #include "tests/common/posix/ChildCheck.h"
+#include "tests/common/posix/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 using platform::RegAccess;
@@ -418,6 +420,33 @@ TEST_F(RegistryPosixTest, ValueNamesOverWindowsLengthAreRefusedAsWindowsRefusesT
         ++nFiles;
     }
     EXPECT_EQ(nFiles, 2u);
+}
+
+TEST_F(RegistryPosixTest, AFullDiskKeepsTheOldValueWholeAndLeavesNoTemporary)
+{
+    const std::string strLongName(400, 'n');   // stored under a hashed file name
+    for (const std::string& strName : { std::string("v"), strLongName }) {
+        SCOPED_TRACE(strName.size());
+        ASSERT_EQ(Store("Full", strName.c_str(), "old value"), platform::kRegSuccess);
+        std::set<std::string> before;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_root / "full"))
+            before.insert(entry.path().filename().string());
+        {
+            // Room for 4 KB: the temporary cannot take the new value whole.
+            testsupport::FileSizeLimit limit(4096);
+            EXPECT_NE(Store("Full", strName.c_str(), std::string(64 * 1024, 'x')),
+                      platform::kRegSuccess);
+        }
+        // Listed before the key is opened again (an open reclaims what a
+        // writer that is gone left behind): the failed writer itself cleaned up.
+        std::set<std::string> after;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_root / "full"))
+            after.insert(entry.path().filename().string());
+        EXPECT_EQ(after, before);
+        std::string strData;
+        EXPECT_EQ(Fetch("Full", strName.c_str(), 64, &strData), platform::kRegSuccess);
+        EXPECT_EQ(strData, "old value");
+    }
 }
 
 TEST_F(RegistryPosixTest, QueryReadsNoMoreThanTheRoomAndTheHead)

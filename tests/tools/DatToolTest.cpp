@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "tests/common/posix/FileSizeLimit.h"
 #endif
 
 #include "base/VelDatFile.h"
@@ -282,6 +284,27 @@ TEST(DatTool, AFifoOrADeviceAsInputIsRefusedAtOnce)
         EXPECT_EQ(result.strErr, "veldat: " + std::string(pszInput) +
                                      ": is not a regular file (a FIFO, device or socket)\n");
         EXPECT_FALSE(FileExists("out.dat"));
+    }
+}
+
+TEST(DatTool, AFullDiskLeavesTheOutputAsItWasAndNoTemporary)
+{
+    WriteFile("out.dat", "keep me");
+    WriteFile("big.ini", Pattern(64 * 1024));
+    WriteFile("big.txt", std::string(64 * 1024, 'x'));
+    const std::set<std::string> before = Names();
+    for (const char* pszCommand : { "scramble", "unscramble", "recode" }) {
+        ToolRun run;
+        {
+            // Room for 4 KB: the write of the temporary fails part of the way.
+            testsupport::FileSizeLimit limit(4096);
+            run = RunTool({ pszCommand, std::string(pszCommand) == "recode" ? "big.txt" : "big.ini",
+                            "out.dat" });
+        }
+        EXPECT_EQ(run.nExit, 2) << pszCommand;
+        EXPECT_EQ(run.strErr.rfind("veldat: out.dat: cannot be written: ", 0), 0u) << run.strErr;
+        EXPECT_EQ(Names(), before) << pszCommand;
+        EXPECT_EQ(ReadFile("out.dat"), "keep me") << pszCommand;
     }
 }
 #endif
