@@ -7,7 +7,6 @@
 // unscramble first), its next bit adds a recode of the file; the rest is the
 // file.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -33,21 +32,6 @@ int Run(const char* pszCommand, const char* pszFrom, const char* pszTo)
     return nStatus;
 }
 
-// The whole file, or "" when it cannot be read.
-std::string ReadAll(const char* pszFile)
-{
-    std::string strBytes;
-    FILE* fp = std::fopen(pszFile, "rb");
-    if (fp == nullptr)
-        return strBytes;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof(buf), fp)) > 0)
-        strBytes.append(buf, n);
-    std::fclose(fp);
-    return strBytes;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
@@ -64,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const char* pszSecond = bScrambleFirst ? "unscramble" : "scramble";
     if (Run(pszFirst, "in", "mid") == 0) {
         // A file that was turned one way turns back to the same bytes.
-        if (Run(pszSecond, "mid", "back") != 0 || ReadAll("back") != strInput)
+        std::string strBack;
+        if (Run(pszSecond, "mid", "back") != 0 || !fuzzsupport::ReadBytes("back", &strBack) ||
+            strBack != strInput)
             __builtin_trap();
     }
     std::error_code ec;

@@ -3,7 +3,6 @@
 // The day's log must then hold exactly the message, cut to the buffer, then
 // " -- " and the time, and nothing else.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,14 +38,8 @@ std::string ReadLog()
     for (const fs::directory_entry& entry : fs::directory_iterator("debug", ec)) {
         if (!strBytes.empty())
             __builtin_trap();   // one day's file only
-        FILE* fp = std::fopen(entry.path().c_str(), "rb");
-        if (fp == nullptr)
+        if (!fuzzsupport::ReadBytes(entry.path().string(), &strBytes))
             __builtin_trap();
-        char buf[4096];
-        size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof(buf), fp)) > 0)
-            strBytes.append(buf, n);
-        std::fclose(fp);
         fs::remove(entry.path(), ec);
     }
     return strBytes;

@@ -108,6 +108,21 @@ void DropFile(const std::string& strName)
     memfiles::RemoveFile(strName.c_str());
 }
 
+bool ReadBytes(const std::string& strPath, std::string* pstrBytes)
+{
+    FILE* fp = std::fopen(strPath.c_str(), "rb");
+    if (fp == nullptr)
+        return false;
+    pstrBytes->clear();
+    char buf[4096];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof(buf), fp)) > 0)
+        pstrBytes->append(buf, n);
+    const bool bOk = std::ferror(fp) == 0;
+    std::fclose(fp);
+    return bOk;
+}
+
 bool WriteBytes(const std::string& strPath, const std::uint8_t* pData, std::size_t nSize)
 {
     std::error_code ec;

@@ -28,6 +28,8 @@ void                     PutFile(const std::string& strName, const std::uint8_t*
                                  std::size_t nSize);
 // Forgets a file put with PutFile: its name is missing again.
 void                     DropFile(const std::string& strName);
+// The whole file into *pstrBytes; false when it cannot be read.
+bool                     ReadBytes(const std::string& strPath, std::string* pstrBytes);
 // Writes the bytes to the file, creating its folder; false when it cannot.
 bool                     WriteBytes(const std::string& strPath, const std::uint8_t* pData,
                                     std::size_t nSize);

@@ -23,6 +23,7 @@
 // - opening a key asks the file system for the right to read or write it.
 #include "platform/PlatformRegistry.h"
 #include "platform/common/TestSeams.h"
+#include "platform/posix/DescriptorIo.h"
 
 #include <atomic>
 #include <cerrno>
@@ -48,6 +49,9 @@
 namespace platform {
 
 namespace {
+
+using posixio::ReadExact;
+using posixio::WriteAll;
 
 const char     kValueSuffix[]   = ".value";
 const char     kDefaultValue[]  = "(default)";
@@ -402,36 +406,6 @@ RegKey NewKey(int fdFolder, RegAccess access)
     return hKey;
 }
 
-// Writes all bytes to a descriptor; false on failure.
-bool WriteAll(int fd, const unsigned char* p, size_t nBytes)
-{
-    while (nBytes > 0) {
-        ssize_t n = write(fd, p, nBytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        nBytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Reads exactly nBytes; false at an error or a short file.
-bool ReadExact(int fd, unsigned char* p, size_t nBytes)
-{
-    while (nBytes > 0) {
-        ssize_t n = read(fd, p, nBytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        nBytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The little-endian 32-bit number of four bytes.
 uint32_t ReadLittleEndian(const unsigned char* p)
 {
@@ -472,7 +446,7 @@ SlotState OpenValueFile(int fdFolder, const std::string& strFile, const std::str
                  static_cast<unsigned long long>(st.st_size) >= nHead + strName.size();
         if (bMatch) {
             std::string strStored(strName.size(), '\0');
-            bMatch = ReadExact(fd, reinterpret_cast<unsigned char*>(&strStored[0]), strStored.size()) &&
+            bMatch = ReadExact(fd, &strStored[0], strStored.size()) &&
                      strStored == strName;
         }
         nHeadSize += strName.size();
@@ -582,7 +556,7 @@ long StoreValue(int fdFolder, const std::string& strFile, const std::string& str
     int fd = CreateTemporary(fdFolder, &strTemp);
     if (fd < 0)
         return FailureStatus(errno);
-    bool bOk = WriteAll(fd, reinterpret_cast<const unsigned char*>(strHead.data()), strHead.size()) &&
+    bool bOk = WriteAll(fd, strHead.data(), strHead.size()) &&
                WriteAll(fd, pData, dwSize) && fsync(fd) == 0 &&
                renameat(fdFolder, strTemp.c_str(), fdFolder, strFile.c_str()) == 0;
     if (!bOk)

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 
 #include "platform/PlatformRegistry.h"
 #include "platform/testing/RegistryTesting.h"
+#include "tests/common/posix/BytesRead.h"
 #include "tests/common/posix/ChildCheck.h"
 #include "tests/common/posix/FileSizeLimit.h"
 
@@ -455,28 +455,17 @@ TEST_F(RegistryPosixTest, QueryReadsNoMoreThanTheRoomAndTheHead)
     const fs::path file = m_root / "big/v.value";
     const unsigned long nSize = 200ul * 1024 * 1024;
     fs::resize_file(file, 4 + nSize);   // sparse: costs no disk
-    // Bytes read by this process so far, as the kernel counts them.
-    auto bytesRead = [] {
-        std::ifstream io("/proc/self/io");
-        std::string strKey;
-        unsigned long long nValue = 0;
-        while (io >> strKey >> nValue) {
-            if (strKey == "rchar:")
-                return nValue;
-        }
-        return 0ull;
-    };
     RegKey hKey = nullptr;
     ASSERT_TRUE(platform::OpenRegKey("big", RegAccess::Read, &hKey));
     unsigned char buf[16];
     unsigned long dwSize = sizeof(buf);
-    const unsigned long long nBefore = bytesRead();
+    const unsigned long long nBefore = testsupport::BytesRead();
     EXPECT_EQ(platform::QueryRegValue(hKey, "v", nullptr, buf, &dwSize), platform::kRegMoreData);
     EXPECT_EQ(dwSize, nSize);
     dwSize = 0;
     EXPECT_EQ(platform::QueryRegValue(hKey, "v", nullptr, nullptr, &dwSize), platform::kRegSuccess);
     EXPECT_EQ(dwSize, nSize);
-    EXPECT_LT(bytesRead() - nBefore, 4096u);
+    EXPECT_LT(testsupport::BytesRead() - nBefore, 4096u);
     // A file too large for a 32-bit size holds no value.
     fs::resize_file(file, 4 + (5ull << 30));
     EXPECT_EQ(platform::QueryRegValue(hKey, "v", nullptr, nullptr, &dwSize), platform::kRegNotFound);

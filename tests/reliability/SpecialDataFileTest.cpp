@@ -28,6 +28,7 @@
 #  include <vellogic/VelLogic.h>
 
 #  include "standin/3d/Standin3D.h"
+#  include "tests/common/posix/BytesRead.h"
 #  include "tests/common/posix/ChildCheck.h"
 #endif
 
@@ -52,19 +53,6 @@ void MakeOversizedFile(const char* pszFile)
 
 #if !defined(_WIN32)
 
-// Bytes this process has read so far, as the kernel counts them.
-unsigned long long BytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    std::string strKey;
-    unsigned long long nValue = 0;
-    while (io >> strKey >> nValue) {
-        if (strKey == "rchar:")
-            return nValue;
-    }
-    return 0;
-}
-
 TEST(SpecialDataFile, FifoDeviceAndFolderAreRefusedAtOnce)
 {
     for (const char* pszExt : {".ini", ".dat"}) {
@@ -88,11 +76,11 @@ TEST(SpecialDataFile, FileOverTheLimitIsRefusedWithoutBeingRead)
 {
     MakeOversizedFile("big.ini");
     MakeOversizedFile("big.dat");
-    const unsigned long long nBefore = BytesRead();
+    const unsigned long long nBefore = testsupport::BytesRead();
     EXPECT_TRUE(BothRefuse("big.ini"));
     CVelIni ini;
     EXPECT_FALSE(ini.Open("big.dat", false));
-    EXPECT_LT(BytesRead() - nBefore, 65536u);
+    EXPECT_LT(testsupport::BytesRead() - nBefore, 65536u);
 }
 
 const char* const kDataFiles[] = {"ini/AniSelection.ini", "ini/My3DEffect1024.ini",

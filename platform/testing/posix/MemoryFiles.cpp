@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/posix/DescriptorIo.h"
+
 namespace {
 
 // Hashes std::string and std::string_view alike, so that a lookup by a
@@ -48,26 +50,13 @@ Store& TheStore()
     return *s_pStore;
 }
 
-// Writes all bytes to a descriptor; false on failure.
-bool WriteAll(int fd, const char* p, size_t nBytes)
-{
-    while (nBytes > 0) {
-        ssize_t n = write(fd, p, nBytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        nBytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A descriptor of a new in-memory file with the held bytes of the name, -1
 // when the name is not held (errno untouched) or the file cannot be made.
 int OpenHeld(const char* pszName, int nFlags)
 {
-    if (pszName == nullptr || (nFlags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0)
+    // Checked first, so that opens before any file is held touch nothing else.
+    if (!g_bFilesHeld.load(std::memory_order_acquire) || pszName == nullptr ||
+        (nFlags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0)
         return -1;
     Store& store = TheStore();
     std::lock_guard<std::mutex> guard(store.lock);
@@ -77,21 +66,12 @@ int OpenHeld(const char* pszName, int nFlags)
     int fd = memfd_create("memfile", (nFlags & O_CLOEXEC) != 0 ? MFD_CLOEXEC : 0);
     if (fd < 0)
         return -1;
-    if (!WriteAll(fd, it->second.data(), it->second.size()) || lseek(fd, 0, SEEK_SET) != 0) {
+    if (!platform::posixio::WriteAll(fd, it->second.data(), it->second.size()) ||
+        lseek(fd, 0, SEEK_SET) != 0) {
         close(fd);
         return -1;
     }
     return fd;
-}
-
-// Whether a name is held.
-bool IsHeld(const char* pszName)
-{
-    if (!g_bFilesHeld.load(std::memory_order_acquire))
-        return false;
-    Store& store = TheStore();
-    std::lock_guard<std::mutex> guard(store.lock);
-    return pszName != nullptr && store.files.find(std::string_view(pszName)) != store.files.end();
 }
 
 // Whether writes to the name go to /dev/null.
@@ -156,11 +136,9 @@ int OpenThrough(const char* pszName, int nFlags, mode_t mode)
     // for every line: it is looked at first.
     if ((nFlags & (O_WRONLY | O_RDWR)) != 0 && IsDiscarded(pszName))
         return OpenDiscarding(nFlags);
-    if (IsHeld(pszName)) {
-        int fd = OpenHeld(pszName, nFlags);
-        if (fd >= 0)
-            return fd;
-    }
+    const int fd = OpenHeld(pszName, nFlags);
+    if (fd >= 0)
+        return fd;
     return static_cast<int>(syscall(SYS_openat, AT_FDCWD, pszName, nFlags, mode));
 }
 
@@ -175,8 +153,7 @@ FopenFunction NextFopen(const char* pszSymbol)
 // fopen through the held names (read-only modes), else the next definition.
 FILE* FopenThrough(const char* pszName, const char* pszMode, const char* pszSymbol)
 {
-    if (pszMode != nullptr && pszMode[0] == 'r' && std::strchr(pszMode, '+') == nullptr &&
-        IsHeld(pszName)) {
+    if (pszMode != nullptr && pszMode[0] == 'r' && std::strchr(pszMode, '+') == nullptr) {
         int fd = OpenHeld(pszName, O_RDONLY);
         if (fd >= 0) {
             FILE* fp = fdopen(fd, pszMode);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/DescriptorIo.h"
+
 namespace toolsupport {
 
 namespace {
@@ -32,21 +34,6 @@ std::string NameOf(const std::string& strPath)
 InputState StateOfMode(mode_t mode)
 {
     return S_ISDIR(mode) ? InputState::Folder : InputState::Special;
-}
-
-// Writes all bytes to a descriptor; false on a failed or stuck write.
-bool WriteAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t nDone = ::write(fd, p, n);
-        if (nDone < 0 && errno == EINTR)
-            continue;
-        if (nDone <= 0)
-            return false;
-        p += nDone;
-        n -= static_cast<size_t>(nDone);
-    }
-    return true;
 }
 
 // Syncs a folder, so that a rename in it is durable; errors are ignored
@@ -151,7 +138,7 @@ bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
         return false;
     }
     int nError = 0;
-    if (::fchmod(fd, 0644) != 0 || !WriteAll(fd, strBytes.data(), strBytes.size()) ||
+    if (::fchmod(fd, 0644) != 0 || !platform::posixio::WriteAll(fd, strBytes.data(), strBytes.size()) ||
         ::fsync(fd) != 0)
         nError = errno != 0 ? errno : EIO;
     if (::close(fd) != 0 && nError == 0)

@@ -1,0 +1,46 @@
+// Whole reads and writes on a POSIX descriptor, retried after a signal.
+// Header-only with internal linkage: the in-memory file layer of the fuzz
+// programs is built without sanitizers and must keep its own copy.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <unistd.h>
+
+namespace platform {
+namespace posixio {
+
+// Writes all nBytes; false on a failed or stuck write.
+static inline bool WriteAll(int fd, const void* pData, size_t nBytes)
+{
+    const char* p = static_cast<const char*>(pData);
+    while (nBytes > 0) {
+        const ssize_t n = ::write(fd, p, nBytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        nBytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads exactly nBytes; false at an error or a short file.
+static inline bool ReadExact(int fd, void* pData, size_t nBytes)
+{
+    char* p = static_cast<char*>(pData);
+    while (nBytes > 0) {
+        const ssize_t n = ::read(fd, p, nBytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        nBytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace posixio
+} // namespace platform
