@@ -5,8 +5,10 @@ Writes random client folders (malformed lines, long lines, GBK bytes, numbers
 at and past every integer width, CR-only and mixed line ends, empty sections),
 runs the native `vel_checker --json` and the Windows `vel_checker.exe --json`
 (under Wine) on each, and fails when their output or exit status differs in any
-byte (the Windows output's CR LF line ends read as LF). A difference prints the folder's seed; `--make SEED DIR` writes that
-folder again.
+byte (the Windows output's CR LF line ends read as LF). A difference prints
+the folder's seed; `--make SEED DIR` writes that folder again. A Windows run
+that wrote nothing while the native one wrote its report is a Wine launch that
+failed: it is run again, at most twice, and listed as relaunched.
 
   client_diff.py --native CHECKER --windows CHECKER.exe [--count N] [--seed S]
   client_diff.py --make SEED DIR
@@ -185,18 +187,37 @@ def make_folder(seed, folder):
 
 
 def run(command, folder):
-    """Exit status and output of a checker on the folder."""
+    """Exit status, output and error output of a checker on the folder."""
     proc = subprocess.run(command + [folder, "--json"], stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=120)
-    return proc.returncode, proc.stdout
+    return proc.returncode, proc.stdout, proc.stderr
 
 
-def compare(args, seed, root):
+def run_windows(args, folder, relaunches):
+    """The Windows checker's exit status and output. A run that wrote nothing
+    at all, where the native checker wrote its report, is a Wine launch that
+    failed before the program ran: it is run again (up to twice) and noted in
+    `relaunches`. A program that starts and then goes wrong still differs."""
+    status, out, err = run([args.wine, args.windows], folder)
+    for _ in range(2):
+        if out:
+            break
+        relaunches.append((status, err[:300]))
+        status, out, err = run([args.wine, args.windows], folder)
+    return status, out, err
+
+
+def compare(args, seed, root, relaunches):
     """None when both checkers agree on the seed's folder, else a description."""
     folder = os.path.join(root, str(seed))
     make_folder(seed, folder)
     native = run([args.native], folder)
-    windows = run([args.wine, args.windows], folder)
+    if native[1]:
+        windows = run_windows(args, folder, relaunches)
+    else:
+        windows = run([args.wine, args.windows], folder)
+    stderr_w = windows[2]
+    native, windows = native[:2], windows[:2]
     # The Windows runtime's text-mode output ends lines with CR LF; JSON holds no
     # other CR (it escapes them), so undoing that is all that differs by design.
     windows = (windows[0], windows[1].replace(b"\r\n", b"\n"))
@@ -207,8 +228,10 @@ def compare(args, seed, root):
     lines_w = windows[1].split(b"\n")
     for i, (a, b) in enumerate(zip(lines_n, lines_w)):
         if a != b:
-            return "line %d: native %r, windows %r" % (i + 1, a[:200], b[:200])
-    return "exit %d vs %d, %d vs %d lines" % (native[0], windows[0], len(lines_n), len(lines_w))
+            return "line %d: native %r, windows %r (exit %d vs %d, windows stderr %r)" % (
+                i + 1, a[:200], b[:200], native[0], windows[0], stderr_w[:200])
+    return "exit %d vs %d, %d vs %d lines (windows stderr %r)" % (
+        native[0], windows[0], len(lines_n), len(lines_w), stderr_w[:200])
 
 
 def main():
@@ -227,11 +250,14 @@ def main():
     if not args.native or not args.windows:
         parser.error("--native and --windows are needed")
     start = time.time()
+    relaunches = []   # list.append is atomic: the worker threads share it
     seeds = range(args.seed, args.seed + args.count)
     with tempfile.TemporaryDirectory(prefix="vel-diff-") as root:
         with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            results = list(pool.map(lambda s: (s, compare(args, s, root)), seeds))
+            results = list(pool.map(lambda s: (s, compare(args, s, root, relaunches)), seeds))
     failures = [(s, why) for s, why in results if why is not None]
+    for status, err in relaunches:
+        print("relaunched: a Windows run wrote nothing (exit %d, stderr %r)" % (status, err))
     for seed, why in failures:
         print("differs: seed %d: %s" % (seed, why))
         print("  make it again: %s --make %d DIR" % (sys.argv[0], seed))
