@@ -51,10 +51,11 @@ int Answer(int nResult, const std::string& strCall)
     return nResult;
 }
 
-// The answer of the passed operation OpN to its first argument.
+// The answer of the passed operation OpN to its first argument: 1000 * N plus
+// the argument, wrapping at 32 bits (a data file's offset may be INT_MAX).
 int OpResult(int nOp, int nFirst = 0)
 {
-    return 1000 * nOp + nFirst;
+    return static_cast<int>(1000u * static_cast<unsigned>(nOp) + static_cast<unsigned>(nFirst));
 }
 
 class CStandin3DEffect : public IHost3DEffect {

@@ -4,6 +4,7 @@
 #include "standin/graphics/StandinGraphics.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -80,7 +81,10 @@ void StandinGraphicsMeasure(const char* pszString, int nFontSize, int* pnWidth, 
     int nWidth = 0;
     int nHeight = 0;
     if (pszString != nullptr) {
-        nWidth = static_cast<int>(std::strlen(pszString)) * ((nSize + 1) / 2);
+        // Wide, in 64 bits, then held at INT_MAX: the host may pass any font size.
+        const long long llWidth = static_cast<long long>(std::strlen(pszString)) *
+                                  ((static_cast<long long>(nSize) + 1) / 2);
+        nWidth = llWidth > INT_MAX ? INT_MAX : static_cast<int>(llWidth);
         nHeight = nSize;
     }
     if (pnWidth != nullptr)

@@ -209,6 +209,9 @@ TEST_F(EffectWrapperTest, EveryOtherOperationGoesToTheHostsOperationInTheSamePos
         {"Op16() -> 16000", [](IMy3DEffect* p) { return p->Op16(); }, 16000},
         {"SetEffectOffset(1, 2, 3, 4) -> 17001",
          [](IMy3DEffect* p) { return p->SetEffectOffset(1, 2, 3, 4); }, 17001},
+        // An offset of INT_MAX from a data file: the stand-in's answer wraps.
+        {"SetEffectOffset(2147483647, 0, 0, 0) -> -2147466649",
+         [](IMy3DEffect* p) { return p->SetEffectOffset(2147483647, 0, 0, 0); }, -2147466649},
         {"Op18(5) -> 18005", [](IMy3DEffect* p) { return p->Op18(5); }, 18005},
         {"Op19(6) -> 19006", [](IMy3DEffect* p) { return p->Op19(6); }, 19006},
         {"Op20(7) -> 20007", [](IMy3DEffect* p) { return p->Op20(7); }, 20007},

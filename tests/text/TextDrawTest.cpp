@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -148,6 +149,19 @@ TEST_F(TextDraw, FontSizeAndNameComeFromTheCallerElseTheHubElseTheHostLibrary)
                   0u)
             << lines.back();
     }
+}
+
+TEST_F(TextDraw, AHubFontSizeOfIntMaxReachesTheHostAsItIs)
+{
+    m_pLogic->SetFontSize(INT_MAX);
+    CMyPos pos = {0, 0};
+    const CMySize one = MyShowStringEx(0, 0, 0xFF000000, "a", nullptr, 0, 0, RENDER_TEXT_PLAIN,
+                                       0, pos);
+    EXPECT_EQ(one.iWidth, 1 << 30);
+    EXPECT_EQ(one.iHeight, INT_MAX);
+    const CMySize two = MyShowStringEx(0, 0, 0xFF000000, "ab", nullptr, 0, 0, RENDER_TEXT_PLAIN,
+                                       0, pos);
+    EXPECT_EQ(two.iWidth, INT_MAX);   // the stand-in's measure saturates
 }
 
 TEST_F(TextDraw, TheDrawingFunctionsShareTheFontRulesAndTheHubOption)
