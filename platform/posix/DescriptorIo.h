@@ -1,6 +1,7 @@
 // Whole reads and writes on a POSIX descriptor, retried after a signal.
-// Header-only with internal linkage: the in-memory file layer of the fuzz
-// programs is built without sanitizers and must keep its own copy.
+// Header-only with internal linkage, so each includer compiles its own copy:
+// the fuzz programs' in-memory file layer is built without sanitizers and
+// must not call into code built with them.
 #pragma once
 
 #include <cerrno>

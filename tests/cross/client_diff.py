@@ -193,16 +193,17 @@ def run(command, folder):
     return proc.returncode, proc.stdout, proc.stderr
 
 
-def run_windows(args, folder, relaunches):
-    """The Windows checker's exit status and output. A run that wrote nothing
-    at all, where the native checker wrote its report, is a Wine launch that
-    failed before the program ran: it is run again (up to twice) and noted in
-    `relaunches`. A program that starts and then goes wrong still differs."""
+def run_windows(args, seed, folder, native_wrote, relaunches):
+    """The Windows checker's exit status, output and error output. A run that
+    wrote nothing at all, where the native checker wrote its report, is a Wine
+    launch that failed before the program ran: it is run again (up to twice)
+    and noted in `relaunches`. A program that starts and then goes wrong still
+    differs."""
     status, out, err = run([args.wine, args.windows], folder)
-    for _ in range(2):
+    for _ in range(2 if native_wrote else 0):
         if out:
             break
-        relaunches.append((status, err[:300]))
+        relaunches.append((seed, status, err[:300]))
         status, out, err = run([args.wine, args.windows], folder)
     return status, out, err
 
@@ -211,16 +212,12 @@ def compare(args, seed, root, relaunches):
     """None when both checkers agree on the seed's folder, else a description."""
     folder = os.path.join(root, str(seed))
     make_folder(seed, folder)
-    native = run([args.native], folder)
-    if native[1]:
-        windows = run_windows(args, folder, relaunches)
-    else:
-        windows = run([args.wine, args.windows], folder)
-    stderr_w = windows[2]
-    native, windows = native[:2], windows[:2]
+    status_n, out_n, _ = run([args.native], folder)
+    status_w, out_w, stderr_w = run_windows(args, seed, folder, bool(out_n), relaunches)
+    native = (status_n, out_n)
     # The Windows runtime's text-mode output ends lines with CR LF; JSON holds no
     # other CR (it escapes them), so undoing that is all that differs by design.
-    windows = (windows[0], windows[1].replace(b"\r\n", b"\n"))
+    windows = (status_w, out_w.replace(b"\r\n", b"\n"))
     shutil.rmtree(folder, ignore_errors=True)
     if native == windows:
         return None
@@ -256,8 +253,9 @@ def main():
         with ThreadPoolExecutor(max_workers=args.jobs) as pool:
             results = list(pool.map(lambda s: (s, compare(args, s, root, relaunches)), seeds))
     failures = [(s, why) for s, why in results if why is not None]
-    for status, err in relaunches:
-        print("relaunched: a Windows run wrote nothing (exit %d, stderr %r)" % (status, err))
+    for seed, status, err in relaunches:
+        print("relaunched: seed %d: a Windows run wrote nothing (exit %d, stderr %r)"
+              % (seed, status, err))
     for seed, why in failures:
         print("differs: seed %d: %s" % (seed, why))
         print("  make it again: %s --make %d DIR" % (sys.argv[0], seed))
