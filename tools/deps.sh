@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs what the build and the tests need (Debian packages), when missing.
-# As root it installs them with apt-get; otherwise it says what to install.
+# Installs what the build and the tests need (Debian packages), when missing,
+# and says what it does. As root it installs them with apt-get (first adding
+# dpkg's i386 architecture, which the 32-bit wine32 package needs); otherwise
+# it says what to install and how.
 #   sh tools/deps.sh          everything the test command needs
 #   sh tools/deps.sh native   only what the native build (and the demo) needs
 set -eu
@@ -28,10 +30,13 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-echo "Installing:$missing"
+echo "tools/deps.sh: installing Debian packages:$missing"
 case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
   *" i386 "*) ;;
-  *) dpkg --add-architecture i386 ;;
+  *) case "$missing" in
+       *:i386*) echo "tools/deps.sh: adding dpkg's i386 architecture (for wine32:i386)"
+                dpkg --add-architecture i386 ;;
+     esac ;;
 esac
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null

@@ -4,61 +4,135 @@
 # target for a short while, a Clang build with warnings as errors, a short run of
 # the benchmarks, an install with the consumer projects built against it, then
 # the 32-bit Windows build under Wine and the SDK archive with its consumers.
+#
+# The console shows one line per step ("[3/12] fuzz smoke ... ok (41 s)"); each
+# step's whole output goes to build/test-logs/NN-name.log, and a failed step
+# shows the end of its log and the log's path. Environment: VEL_JOBS (parallel
+# build and test jobs, default 2), VEL_FUZZ_SECONDS (per fuzz target, default 10).
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/deps.sh
 
 jobs="${VEL_JOBS:-2}"
-step() { printf '\n=== %s\n' "$*"; }
+logs="build/test-logs"
+mkdir -p "$logs"
+rm -f "$logs"/*.log
 
-step "native build (GCC, ASan + UBSan)"
-cmake --preset native-asan >/dev/null
-cmake --build --preset native-asan -j "$jobs"
-step "native tests"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
-  ctest --preset native-asan -j "$jobs"
+# ---- the steps, in order; each is a shell function -------------------------
 
-step "thread test (Clang, ThreadSanitizer)"
-cmake --preset native-tsan >/dev/null
-cmake --build --preset native-tsan -j "$jobs" --target test_rel_string_threads
-TSAN_OPTIONS="halt_on_error=1" ./build/native-tsan/bin/test_rel_string_threads
+step_native_build() {
+  cmake --preset native-asan
+  cmake --build --preset native-asan -j "$jobs"
+}
+step_native_tests() {
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
+    ctest --preset native-asan -j "$jobs"
+}
+step_thread_test() {
+  cmake --preset native-tsan
+  cmake --build --preset native-tsan -j "$jobs" --target test_rel_string_threads
+  TSAN_OPTIONS="halt_on_error=1" ./build/native-tsan/bin/test_rel_string_threads
+}
+step_fuzz_smoke() {
+  sh tools/fuzz.sh "${VEL_FUZZ_SECONDS:-10}"
+}
+step_clang_build() {
+  cmake --preset native-clang
+  cmake --build --preset native-clang -j "$jobs"
+  ctest --preset native-clang -R '^abi\.(Exports|NoTestHooks)$'
+}
+step_install() {
+  sh tests/install/linux.sh build/native-clang build/install-test
+}
+step_bench_smoke() {
+  cmake --preset bench
+  cmake --build --preset bench -j "$jobs"
+  build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
+}
+step_windows_build() {
+  cmake --preset win32
+  cmake --build --preset win32 -j "$jobs"
+}
+step_windows_tests() {
+  ctest --preset win32 -j "$jobs"
+}
+step_windows_sdk() {
+  cmake --preset win32-release
+  cmake --build --preset win32-release -j "$jobs"
+  sh tests/install/windows.sh build/win32-release build/sdk-test
+}
+step_differential() {
+  python3 tests/cross/client_diff.py --native build/native-asan/bin/vel_checker \
+    --windows build/win32/bin/vel_checker.exe --count 300 --jobs "$jobs"
+}
 
-step "fuzz smoke (Clang, libFuzzer, ASan + UBSan)"
-sh tools/fuzz.sh "${VEL_FUZZ_SECONDS:-10}"
+# name:function, one per line
+steps="
+dependencies:sh tools/deps.sh
+native-asan build (GCC, ASan + UBSan):step_native_build
+native-asan tests:step_native_tests
+thread test (Clang, TSan):step_thread_test
+fuzz smoke (Clang, libFuzzer):step_fuzz_smoke
+native-clang build and export check:step_clang_build
+install and consumers:step_install
+benchmark smoke (reduced sizes, not timed):step_bench_smoke
+win32 build (MinGW-w64 i686):step_windows_build
+win32 tests under Wine:step_windows_tests
+win32 SDK archive and its consumers:step_windows_sdk
+cross-build differential (300 client folders):step_differential
+"
 
-step "native build (Clang)"
-cmake --preset native-clang >/dev/null
-cmake --build --preset native-clang -j "$jobs"
-step "Clang build: the exports are the checked-in list, no test hook inside"
-ctest --preset native-clang -R '^abi\.(Exports|NoTestHooks)$'
-step "install into a scratch prefix; consumers with find_package and pkg-config"
-sh tests/install/linux.sh build/native-clang build/install-test
+# ---- running them ------------------------------------------------------------
 
-step "benchmarks (short run with reduced sizes: they run, not how fast)"
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs"
-build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
+total=$(printf '%s\n' "$steps" | grep -c .)
+n=0
 
-step "Windows build (MinGW-w64 i686)"
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
-step "Windows tests under Wine"
+# A ctest summary or a short last line worth showing after "ok".
+summary_of() {
+  grep -E '^[0-9]+% tests passed|^all [0-9]+ |^passed:' "$1" | tail -n 1 | cut -c1-100
+}
+
+# Runs one step with its output in a log; prints its line; on failure the
+# end of the log (lines cut to 200 characters) and the status.
+run_step() {
+  name="$1"
+  shift
+  n=$((n + 1))
+  log="$logs/$(printf '%02d' "$n")-$(printf '%s' "$name" | tr -c 'A-Za-z0-9\n' '-' | cut -c1-40).log"
+  printf '[%d/%d] %s ... ' "$n" "$total" "$name"
+  start=$(date +%s)
+  status=0
+  # In the background so that "set -e" holds inside the step (it is off in
+  # a command whose status is tested).
+  ( set -e; "$@" ) >"$log" 2>&1 </dev/null &
+  wait $! || status=$?
+  secs=$(( $(date +%s) - start ))
+  if [ "$status" -eq 0 ]; then
+    extra="$(summary_of "$log")"
+    printf 'ok (%d s)%s\n' "$secs" "${extra:+; $extra}"
+    return 0
+  fi
+  printf 'FAILED (exit %d, %d s)\n' "$status" "$secs"
+  echo "---- last lines of $log"
+  tail -n 60 "$log" | cut -c1-200
+  echo "---- whole log: $log"
+  return "$status"
+}
+
 export WINEPREFIX="$PWD/build/win32/wineprefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >/dev/null 2>&1 || true
-wineserver -p 60 >/dev/null 2>&1 || true
-status=0
-ctest --preset win32 -j "$jobs" || status=$?
-if [ "$status" -eq 0 ]; then
-  step "Windows SDK: optimised build, cpack, consumers from the archive under Wine"
-  cmake --preset win32-release >/dev/null
-  cmake --build --preset win32-release -j "$jobs"
-  sh tests/install/windows.sh build/win32-release build/sdk-test || status=$?
-fi
-step "cross-build differential (native and Windows checker on random client folders)"
-python3 tests/cross/client_diff.py --native build/native-asan/bin/vel_checker \
-  --windows build/win32/bin/vel_checker.exe --count 300 --jobs "$jobs" || status=$?
-wineserver -k >/dev/null 2>&1 || true
-[ "$status" -eq 0 ] || exit "$status"
+# One wine server for the whole run, stopped however the run ends.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+began=$(date +%s)
+echo "Full logs: $logs/"
 
-step "all suites passed"
+printf '%s\n' "$steps" | grep . | {
+  while IFS=: read -r name command; do
+    if [ "$name" = "win32 tests under Wine" ]; then
+      wineboot -i >/dev/null 2>&1 || true
+      wineserver -p 60 >/dev/null 2>&1 || true
+    fi
+    # shellcheck disable=SC2086 # the command is words by design
+    run_step "$name" $command || exit $?
+  done
+} || exit $?
+echo "all $total steps passed in $(( ($(date +%s) - began) / 60 )) min"
