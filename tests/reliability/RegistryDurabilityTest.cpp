@@ -1,7 +1,9 @@
 // The registry stand-in off Windows under abuse: a writer killed at random
 // moments while it rewrites values (every later read finds the old or the new
-// value whole, and the next access leaves no temporary behind), and key and value names that try to leave the root folder
-// (kept inside it or refused, never a file outside it, never a crash).
+// value whole, and the next access leaves no temporary behind), two writers
+// of names with one hash into a fresh key at once (both values kept), and key
+// and value names that try to leave the root folder (kept inside it or
+// refused, never a file outside it, never a crash).
 #include <gtest/gtest.h>
 
 #include <cerrno>
