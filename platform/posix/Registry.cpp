@@ -436,6 +436,9 @@ void AppendLittleEndian(std::string& out, uint32_t n)
 SlotState OpenValueFile(int fdFolder, const std::string& strFile, const std::string* pstrLongName,
                         StoredValue* pValue)
 {
+    // Room for a long file's stored name, taken before the file is open so
+    // that running out of memory leaves no descriptor behind.
+    std::string strStored(pstrLongName != nullptr ? pstrLongName->size() : 0, '\0');
     int fd = openat(fdFolder, strFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? SlotState::Empty : SlotState::Other;
@@ -450,11 +453,8 @@ SlotState OpenValueFile(int fdFolder, const std::string& strFile, const std::str
         const std::string& strName = *pstrLongName;
         bMatch = ReadLittleEndian(head + kTypeBytes) == strName.size() &&
                  static_cast<unsigned long long>(st.st_size) >= nHead + strName.size();
-        if (bMatch) {
-            std::string strStored(strName.size(), '\0');
-            bMatch = ReadExact(fd, &strStored[0], strStored.size()) &&
-                     strStored == strName;
-        }
+        if (bMatch)
+            bMatch = ReadExact(fd, &strStored[0], strStored.size()) && strStored == strName;
         nHeadSize += strName.size();
     }
     const unsigned long long nDataSize =
@@ -539,7 +539,7 @@ int CreateTemporary(int fdFolder, std::string* pstrName)
             close(fd);
             continue;
         }
-        *pstrName = strName;
+        pstrName->swap(strName);   // allocates nothing once the file exists
         return fd;
     }
     errno = EEXIST;
@@ -587,13 +587,18 @@ long StoreValue(int fdFolder, const std::string& strName, const std::string& str
     if (fd < 0)
         return FailureStatus(errno);
     long nStatus = kRegSuccess;
-    if (!WriteAll(fd, strHead.data(), strHead.size()) || !WriteAll(fd, pData, dwSize) ||
-        fsync(fd) != 0)
-        nStatus = FailureStatus(errno);
-    else if (IsLongName(strName))
-        nStatus = ClaimSlot(fdFolder, strName, strTemp);
-    else if (renameat(fdFolder, strTemp.c_str(), fdFolder, (strName + kValueSuffix).c_str()) != 0)
-        nStatus = FailureStatus(errno);
+    try {
+        if (!WriteAll(fd, strHead.data(), strHead.size()) || !WriteAll(fd, pData, dwSize) ||
+            fsync(fd) != 0)
+            nStatus = FailureStatus(errno);
+        else if (IsLongName(strName))
+            nStatus = ClaimSlot(fdFolder, strName, strTemp);
+        else if (renameat(fdFolder, strTemp.c_str(), fdFolder,
+                          (strName + kValueSuffix).c_str()) != 0)
+            nStatus = FailureStatus(errno);
+    } catch (...) {
+        nStatus = kRegInvalid;   // out of memory for a file name: the temporary goes
+    }
     if (nStatus != kRegSuccess)
         unlinkat(fdFolder, strTemp.c_str(), 0);
     // Closed only now: the lock shows the temporary's writer alive until it

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/PlatformRegistry.h"
+#include "platform/testing/FailingAlloc.h"
 #include "platform/testing/RegistryTesting.h"
 #include "tests/common/posix/ChildCheck.h"
 
@@ -242,6 +243,44 @@ TEST_F(RegistryDurability, TwoProcessesStoringNamesOfOneHashIntoAFreshKeyKeepBot
         platform::SetRegistryRootForTesting(root.c_str());
         EXPECT_EQ(testsupport::RunInChild(uid, [&] { return WriteCollidingNamesAtOnce(root); }, 60),
                   "");
+    }
+}
+
+// The number of descriptors this process has open.
+size_t OpenDescriptors()
+{
+    size_t nCount = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++nCount;
+    }
+    return nCount;
+}
+
+TEST_F(RegistryDurability, AWriteThatRunsOutOfMemoryAnywhereLeavesNoTemporaryAndNoDescriptor)
+{
+    const std::string strLongName(400, 'n');   // stored in a slot of its hash
+    for (const std::string& strName : {std::string("v"), strLongName}) {
+        SCOPED_TRACE(strName.size());
+        ASSERT_EQ(Store("Soft", strName.c_str(), kTypeA, "old"), platform::kRegSuccess);
+        const size_t nDescriptors = OpenDescriptors();
+        for (long nFail = 1;; ++nFail) {
+            testalloc::FailAllocation(nFail);
+            const long nStatus = Store("Soft", strName.c_str(), kTypeA, "new");
+            const bool bFailed = testalloc::AllocationFailed();
+            testalloc::FailAllocation(0);
+            if (!bFailed)
+                break;
+            // Listed before the key is opened again: the writer itself cleaned up.
+            for (const fs::directory_entry& entry : fs::directory_iterator(m_root / "soft"))
+                EXPECT_NE(entry.path().filename().string()[0], '~') << "allocation " << nFail;
+            EXPECT_EQ(OpenDescriptors(), nDescriptors) << "allocation " << nFail;
+            std::string strData;
+            unsigned long dwType = 0;
+            EXPECT_EQ(Fetch("Soft", strName.c_str(), &strData, &dwType), platform::kRegSuccess);
+            EXPECT_EQ(strData, nStatus == platform::kRegSuccess ? "new" : "old") << "allocation " << nFail;
+            ASSERT_EQ(Store("Soft", strName.c_str(), kTypeA, "old"), platform::kRegSuccess);
+        }
     }
 }
 
