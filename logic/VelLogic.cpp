@@ -254,6 +254,10 @@ void CVelLogic::SetTag(const char* pszText)
 {
     if (pszText == nullptr)
         return;
+    // The same text leaves the tag and its block as they are: the text may be
+    // the tag's own (a pointer from GetTag), which a new block would free.
+    if (m_strTag.Compare(pszText) == 0)
+        return;
     // A string without memory for a text becomes empty rather than failing,
     // and assigning releases the old text first: the copy is made aside, and
     // the tag takes it (shared, nothing allocated) only when it is whole.

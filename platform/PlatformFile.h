@@ -29,7 +29,9 @@ unsigned long LastError();
 bool        RenameReplacing(const char* pszFrom, const char* pszTo);
 
 // Appends one line to a log file in one write of the whole line, never
-// blocking and never following a link at the file's name. The file is made
+// blocking and never following a link at the file's name: a link there is
+// refused (-1, nothing written), while links among the folders above it are
+// followed. The file is made
 // when missing (mode 0644), and its folder (0755) only when the open fails
 // because the folder is missing. bMendEnd: an earlier write may have cut the
 // file's last line; if the file then ends without a line end, one goes first,

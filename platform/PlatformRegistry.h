@@ -13,7 +13,9 @@ const long kRegSuccess      = 0;     // ERROR_SUCCESS
 const long kRegNotFound     = 2;     // ERROR_FILE_NOT_FOUND: no such value
 const long kRegAccessDenied = 5;     // ERROR_ACCESS_DENIED
 const long kRegInvalid      = 87;    // ERROR_INVALID_PARAMETER
+const long kRegDiskFull     = 112;   // ERROR_DISK_FULL: no room for the value
 const long kRegMoreData     = 234;   // ERROR_MORE_DATA: the buffer is too small
+const long kRegKeyDeleted   = 1018;  // ERROR_KEY_DELETED: the open key was removed
 
 enum class RegAccess { Read, Write };
 
@@ -26,7 +28,8 @@ bool        OpenRegKey(const char* pszSubKey, RegAccess access, RegKey* phKey);
 // Stores dwSize bytes as the value's data with its type (RegSetValueExA); a
 // null or empty name is the key's default value; a name of over 16,383
 // characters (a double-byte character counts once) is refused with
-// kRegInvalid, as Windows refuses it. A status code above.
+// kRegInvalid, as Windows refuses it. A status code above (kRegDiskFull when
+// the disk has no room, kRegKeyDeleted when the key was removed while open).
 long        SetRegValue(RegKey hKey, const char* pszValueName, unsigned long dwType,
                         const unsigned char* pData, unsigned long dwSize);
 // Reads a value (RegQueryValueExA): its type to *pdwType when not null; its

@@ -10,7 +10,9 @@
 // - a value name too long for a file name goes into "+<hash>-<slot>.value",
 //   which holds the type, the stored name's length (4 bytes, little endian),
 //   the stored name and then the data; a reader compares the name, and names
-//   whose hashes meet take the next slot;
+//   whose hashes meet take the next slot: a free slot is claimed by linking
+//   the written value to it, which fails when another writer claimed it
+//   first, so two writers never take one slot;
 // - a value is written to a temporary "~<16 hex digits>.tmp" (made new, locked
 //   while its writer lives) that is then renamed over the old one and the
 //   folder synced, so a reader sees the old value or the new one, never half
@@ -20,7 +22,11 @@
 //   the owner writes); a key that is not a folder or a value that is not a
 //   regular file (a link, a FIFO, a device) is absent, and no link below the
 //   root is followed;
-// - opening a key asks the file system for the right to read or write it.
+// - opening a key asks the file system for the right to read or write it;
+// - a failed write gives the status Windows gives for the like: no right
+//   (ERROR_ACCESS_DENIED), no room (ERROR_DISK_FULL: no space, no inodes,
+//   over a quota), the key's folder removed while the key was open
+//   (ERROR_KEY_DELETED).
 #include "platform/PlatformRegistry.h"
 #include "platform/common/TestSeams.h"
 #include "platform/posix/DescriptorIo.h"
@@ -430,6 +436,9 @@ void AppendLittleEndian(std::string& out, uint32_t n)
 SlotState OpenValueFile(int fdFolder, const std::string& strFile, const std::string* pstrLongName,
                         StoredValue* pValue)
 {
+    // Room for a long file's stored name, taken before the file is open so
+    // that running out of memory leaves no descriptor behind.
+    std::string strStored(pstrLongName != nullptr ? pstrLongName->size() : 0, '\0');
     int fd = openat(fdFolder, strFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? SlotState::Empty : SlotState::Other;
@@ -444,11 +453,8 @@ SlotState OpenValueFile(int fdFolder, const std::string& strFile, const std::str
         const std::string& strName = *pstrLongName;
         bMatch = ReadLittleEndian(head + kTypeBytes) == strName.size() &&
                  static_cast<unsigned long long>(st.st_size) >= nHead + strName.size();
-        if (bMatch) {
-            std::string strStored(strName.size(), '\0');
-            bMatch = ReadExact(fd, &strStored[0], strStored.size()) &&
-                     strStored == strName;
-        }
+        if (bMatch)
+            bMatch = ReadExact(fd, &strStored[0], strStored.size()) && strStored == strName;
         nHeadSize += strName.size();
     }
     const unsigned long long nDataSize =
@@ -478,32 +484,25 @@ bool OpenStoredValue(int fdFolder, const std::string& strName, StoredValue* pVal
     return false;
 }
 
-// The file a value is written to (its own slot or the first free one for a
-// long name); false when every slot holds another name.
-bool TargetFile(int fdFolder, const std::string& strName, std::string* pstrFile)
-{
-    if (!IsLongName(strName)) {
-        *pstrFile = strName + kValueSuffix;
-        return true;
-    }
-    for (int nSlot = 0; nSlot < kLongNameSlots; ++nSlot) {
-        std::string strFile = LongValueFile(strName, nSlot);
-        StoredValue value;
-        SlotState state = OpenValueFile(fdFolder, strFile, &strName, &value);
-        if (state == SlotState::Match)
-            close(value.fd);
-        if (state != SlotState::Other) {
-            *pstrFile = strFile;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The status of a failed file call.
+// The status of a failed file call, as Windows gives it for the like: no
+// right, no room (no space, no inodes, over a quota or a size limit), the
+// key's folder gone (removed while the key was open).
 long FailureStatus(int nError)
 {
-    return nError == EACCES || nError == EPERM || nError == EROFS ? kRegAccessDenied : kRegInvalid;
+    switch (nError) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kRegAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return kRegDiskFull;
+    case ENOENT:
+        return kRegKeyDeleted;
+    default:
+        return kRegInvalid;
+    }
 }
 
 // Makes a new temporary in the folder, kFileMode, locked while it is open;
@@ -540,32 +539,74 @@ int CreateTemporary(int fdFolder, std::string* pstrName)
             close(fd);
             continue;
         }
-        *pstrName = strName;
+        pstrName->swap(strName);   // allocates nothing once the file exists
         return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-// Writes the head and the data to a temporary, renames it to the value file
-// and syncs the folder.
-long StoreValue(int fdFolder, const std::string& strFile, const std::string& strHead,
+// Moves a written temporary to a long name's slot: over the slot that holds
+// the name, or into the first free one. A free slot is taken with a link,
+// which fails when another writer took it first; the slot is then looked at
+// again. Names are never removed from slots, so a slot that holds the name
+// keeps holding it. A status code; the temporary is gone on success.
+long ClaimSlot(int fdFolder, const std::string& strName, const std::string& strTemp)
+{
+    int nTakenBeforeUs = 0;
+    for (int nSlot = 0; nSlot < kLongNameSlots; ++nSlot) {
+        const std::string strFile = LongValueFile(strName, nSlot);
+        StoredValue value;
+        const SlotState state = OpenValueFile(fdFolder, strFile, &strName, &value);
+        if (state == SlotState::Other)
+            continue;
+        if (state == SlotState::Match) {
+            close(value.fd);
+            if (renameat(fdFolder, strTemp.c_str(), fdFolder, strFile.c_str()) != 0)
+                return FailureStatus(errno);
+            return kRegSuccess;
+        }
+        if (linkat(fdFolder, strTemp.c_str(), fdFolder, strFile.c_str(), 0) == 0) {
+            unlinkat(fdFolder, strTemp.c_str(), 0);
+            return kRegSuccess;
+        }
+        if (errno != EEXIST || ++nTakenBeforeUs > kLongNameSlots)
+            return FailureStatus(errno);
+        --nSlot;   // taken by another writer meanwhile: look at it again
+    }
+    return kRegInvalid;   // every slot holds another name
+}
+
+// Writes the head and the data to a temporary and moves it to the value's
+// file (for a long name: its slot), then syncs the folder. A status code.
+long StoreValue(int fdFolder, const std::string& strName, const std::string& strHead,
                 const unsigned char* pData, unsigned long dwSize)
 {
     std::string strTemp;
     int fd = CreateTemporary(fdFolder, &strTemp);
     if (fd < 0)
         return FailureStatus(errno);
-    bool bOk = WriteAll(fd, strHead.data(), strHead.size()) &&
-               WriteAll(fd, pData, dwSize) && fsync(fd) == 0 &&
-               renameat(fdFolder, strTemp.c_str(), fdFolder, strFile.c_str()) == 0;
-    if (!bOk)
+    long nStatus = kRegSuccess;
+    try {
+        if (!WriteAll(fd, strHead.data(), strHead.size()) || !WriteAll(fd, pData, dwSize) ||
+            fsync(fd) != 0)
+            nStatus = FailureStatus(errno);
+        else if (IsLongName(strName))
+            nStatus = ClaimSlot(fdFolder, strName, strTemp);
+        else if (renameat(fdFolder, strTemp.c_str(), fdFolder,
+                          (strName + kValueSuffix).c_str()) != 0)
+            nStatus = FailureStatus(errno);
+    } catch (...) {
+        nStatus = kRegInvalid;   // out of memory for a file name: the temporary goes
+    }
+    if (nStatus != kRegSuccess)
         unlinkat(fdFolder, strTemp.c_str(), 0);
-    // Closed only now: the lock shows the temporary's writer alive until the rename.
+    // Closed only now: the lock shows the temporary's writer alive until it
+    // has its final name.
     close(fd);
-    if (!bOk)
-        return kRegAccessDenied;
-    // The rename itself reaches the disk (a file system that cannot sync a
+    if (nStatus != kRegSuccess)
+        return nStatus;
+    // The new name itself reaches the disk (a file system that cannot sync a
     // folder has made it durable already).
     fsync(fdFolder);
     return kRegSuccess;
@@ -631,16 +672,13 @@ long SetRegValue(RegKey hKey, const char* pszValueName, unsigned long dwType,
         return kRegInvalid;
     try {
         const std::string strName = EncodedValueName(pszValueName);
-        std::string strFile;
-        if (!TargetFile(pKey->fdFolder, strName, &strFile))
-            return kRegInvalid;
         std::string strHead;
         AppendLittleEndian(strHead, static_cast<uint32_t>(dwType));
         if (IsLongName(strName)) {
             AppendLittleEndian(strHead, static_cast<uint32_t>(strName.size()));
             strHead += strName;
         }
-        return StoreValue(pKey->fdFolder, strFile, strHead, pData, dwSize);
+        return StoreValue(pKey->fdFolder, strName, strHead, pData, dwSize);
     } catch (...) {
         return kRegInvalid;
     }

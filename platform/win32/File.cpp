@@ -88,6 +88,15 @@ static bool EndsInsideALine(HANDLE hFile)
            ReadFile(hFile, &chLast, 1, &dwRead, nullptr) && dwRead == 1 && chLast != '\n';
 }
 
+// Whether an open file is a reparse point (a symbolic link or the like)
+// rather than a file of its own; true too when that cannot be told.
+static bool IsReparsePoint(HANDLE hFile)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    return !GetFileInformationByHandle(hFile, &info) ||
+           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 int AppendLogLine(const char* pszFolder, const char* pszFile, const char* pLine, size_t nLen,
                   bool bMendEnd)
 {
@@ -96,16 +105,21 @@ int AppendLogLine(const char* pszFolder, const char* pszFile, const char* pLine,
     // Append-only access: every write lands at the end of the file.
     const DWORD dwAccess = FILE_APPEND_DATA | SYNCHRONIZE | (bMendEnd ? FILE_READ_DATA : 0);
     const DWORD dwShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE hFile = CreateFileA(pszFile, dwAccess, dwShare, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A link at the file's name is opened as itself, not followed, and then
+    // refused; links in the folders above it are followed.
+    const DWORD dwFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE hFile = CreateFileA(pszFile, dwAccess, dwShare, nullptr, OPEN_ALWAYS, dwFlags, nullptr);
     if (hFile == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND &&
         pszFolder != nullptr) {
         CreateDirectoryA(pszFolder, nullptr);
-        hFile = CreateFileA(pszFile, dwAccess, dwShare, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        hFile = CreateFileA(pszFile, dwAccess, dwShare, nullptr, OPEN_ALWAYS, dwFlags, nullptr);
     }
     if (hFile == INVALID_HANDLE_VALUE)
         return -1;
+    if (IsReparsePoint(hFile)) {
+        CloseHandle(hFile);
+        return -1;
+    }
     // The line as the C runtime's text mode writes it, "\r\n" for each "\n",
     // in a buffer on the stack when it fits (a log line always does).
     char szStack[4096];

@@ -1,8 +1,10 @@
 // The debug log on a POSIX system: a line costs three system calls once the
-// folder exists, and a full disk cuts at most the line being written.
+// folder exists, a full disk cuts at most the line being written, and a link
+// at the day's file is refused while a linked "debug" folder is followed.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -124,4 +126,30 @@ TEST(LogMsgPosix, AfterACutLineTheNextLineStartsOnALineOfItsOwn)
     std::string strBytes = testsupport::ReadFile(testsupport::TodayLogName());
     EXPECT_EQ(strBytes.back(), '\n');
     EXPECT_EQ(strBytes.find("\n\n"), std::string::npos);
+}
+
+TEST(LogMsgPosix, ALinkAtTheDaysFileIsRefusedAndALinkedFolderIsFollowed)
+{
+    namespace fs = std::filesystem;
+    const fs::path day = testsupport::TodayLogName();
+    fs::create_directory("debug");
+    testsupport::WriteFile("victim.txt", "kept\n");
+    // A link to a file (it would take the line) and a link to nowhere (it
+    // would make the file it names): neither is written through.
+    for (const char* pszTarget : {"victim.txt", "missing.txt"}) {
+        SCOPED_TRACE(pszTarget);
+        fs::create_symlink(fs::current_path() / pszTarget, day);
+        LogMsg("through the link");
+        EXPECT_TRUE(fs::is_symlink(day));
+        fs::remove(day);
+    }
+    EXPECT_EQ(testsupport::ReadFile("victim.txt"), "kept\n");
+    EXPECT_FALSE(fs::exists("missing.txt"));
+    // The folder "debug" may be a link of the user's choice: it is followed.
+    fs::remove("debug");
+    fs::create_directory("elsewhere");
+    fs::create_directory_symlink("elsewhere", "debug");
+    LogMsg("in the linked folder");
+    EXPECT_TRUE(fs::is_regular_file(fs::path("elsewhere") / day.filename()));
+    EXPECT_EQ(testsupport::LogMessages(), std::vector<std::string>{"in the linked folder"});
 }

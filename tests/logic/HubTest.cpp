@@ -159,6 +159,26 @@ TEST_F(HubTest, TagAcceptsEmptyTextAndKeepsItselfForNull)
     EXPECT_STREQ(m_pLogic->GetTag(), "");
 }
 
+TEST_F(HubTest, TagWithItsOwnTextKeepsItsBlockSoAnEarlierPointerStaysValid)
+{
+    // The tag's own pointer, and an equal text elsewhere: neither replaces the
+    // block that GetTag handed out.
+    const std::string strTag = "a tag longer than any short string's room";
+    for (const char* pszStart : {"Default", strTag.c_str()}) {
+        m_pLogic->SetTag(pszStart);
+        const char* pszHeld = m_pLogic->GetTag();
+        const std::string strEqual = pszHeld;
+        for (const char* pszSame : {pszHeld, strEqual.c_str()}) {
+            m_pLogic->SetTag(pszSame);
+            EXPECT_EQ(m_pLogic->GetTag(), pszHeld) << pszStart;
+            EXPECT_STREQ(pszHeld, pszStart);
+        }
+    }
+    // Another text still takes the tag's place.
+    m_pLogic->SetTag("other");
+    EXPECT_STREQ(m_pLogic->GetTag(), "other");
+}
+
 TEST_F(HubTest, TagValueRefusesNegativeValuesButGivesTheArgument)
 {
     EXPECT_EQ(m_pLogic->SetTagValue(-1), -1);

@@ -1,8 +1,10 @@
 // The registry stand-in: files below a root folder, names without regard to
 // case, whole values only, no way out of the root, and the file system's
-// rights as the registry's.
+// rights as the registry's, and the status Windows gives when a write
+// fails for want of room or of its key.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "tests/common/posix/BytesRead.h"
 #include "tests/common/posix/ChildCheck.h"
 #include "tests/common/posix/FileSizeLimit.h"
+#include "tests/common/posix/PrivateTmpfs.h"
 
 namespace fs = std::filesystem;
 using platform::RegAccess;
@@ -434,8 +437,8 @@ TEST_F(RegistryPosixTest, AFullDiskKeepsTheOldValueWholeAndLeavesNoTemporary)
         {
             // Room for 4 KB: the temporary cannot take the new value whole.
             testsupport::FileSizeLimit limit(4096);
-            EXPECT_NE(Store("Full", strName.c_str(), std::string(64 * 1024, 'x')),
-                      platform::kRegSuccess);
+            EXPECT_EQ(Store("Full", strName.c_str(), std::string(64 * 1024, 'x')),
+                      platform::kRegDiskFull);
         }
         // Listed before the key is opened again (an open reclaims what a
         // writer that is gone left behind): the failed writer itself cleaned up.
@@ -447,6 +450,108 @@ TEST_F(RegistryPosixTest, AFullDiskKeepsTheOldValueWholeAndLeavesNoTemporary)
         EXPECT_EQ(Fetch("Full", strName.c_str(), 64, &strData), platform::kRegSuccess);
         EXPECT_EQ(strData, "old value");
     }
+}
+
+// The names of the files in a folder.
+std::set<std::string> FilesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Uses up the file system's room below the folder: its blocks (one file
+// grown until a write fails) or its inodes (empty files until one cannot be
+// made). Whether it ended full (ENOSPC).
+bool FillFileSystem(const fs::path& folder, bool bInodes)
+{
+    if (bInodes) {
+        for (int n = 0; n < 100000; ++n) {
+            int fd = open((folder / ("f" + std::to_string(n))).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0)
+                return errno == ENOSPC;
+            close(fd);
+        }
+        return false;
+    }
+    int fd = open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    const std::string strChunk(4096, 'f');
+    ssize_t nWritten = 0;
+    for (int n = 0; n < 100000 && nWritten >= 0; ++n)
+        nWritten = write(fd, strChunk.data(), strChunk.size());
+    const bool bFull = nWritten < 0 && errno == ENOSPC;
+    close(fd);
+    return bFull;
+}
+
+TEST_F(RegistryPosixTest, NoSpaceOrNoInodesLeftGivesDiskFullAndKeepsTheOldValue)
+{
+    const std::string strLongName(400, 'n');
+    const struct { const char* pszCase; const char* pszOptions; bool bInodes; } kCases[] = {
+        {"no space", "size=64k,nr_inodes=1000,mode=0755", false},
+        {"no inodes", "size=1m,nr_inodes=16,mode=0755", true},
+    };
+    std::string strSkipped;
+    for (uid_t uid : testsupport::TestUsers()) {
+        const fs::path home = fs::current_path() / ("user-" + std::to_string(uid));
+        fs::create_directory(home);
+        ASSERT_EQ(chown(home.c_str(), uid, uid), 0);
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(c.pszCase) + ", uid " + std::to_string(uid));
+            const fs::path disk = home / "disk";
+            const std::string strResult = testsupport::RunInChild(uid, [&] {
+                std::error_code ec;
+                fs::create_directory(disk, ec);
+                std::string strMount = testsupport::MountPrivateTmpfs(disk, c.pszOptions);
+                if (!strMount.empty())
+                    return strMount;
+                const fs::path root = disk / "reg";
+                platform::SetRegistryRootForTesting(root.c_str());
+                if (Store("Soft", "v", "old") != platform::kRegSuccess ||
+                    Store("Soft", strLongName.c_str(), "old") != platform::kRegSuccess)
+                    return std::string("first store failed");
+                const std::set<std::string> before = FilesIn(root / "soft");
+                if (!FillFileSystem(disk, c.bInodes))
+                    return std::string("the file system did not fill up");
+                std::string strErrors;
+                std::string strData;
+                for (const char* pszName : {"v", strLongName.c_str()}) {
+                    const long nStatus = Store("Soft", pszName, std::string(8192, 'x'));
+                    if (nStatus != platform::kRegDiskFull)
+                        strErrors += "status " + std::to_string(nStatus) + "; ";
+                    if (Fetch("Soft", pszName, 16, &strData) != platform::kRegSuccess || strData != "old")
+                        strErrors += "the old value is gone; ";
+                }
+                if (FilesIn(root / "soft") != before)
+                    strErrors += "a temporary was left; ";
+                return strErrors;
+            });
+            if (strResult.rfind(testsupport::kCannotMount, 0) == 0) {
+                strSkipped += strResult + "; ";
+                continue;
+            }
+            EXPECT_EQ(strResult, "");
+        }
+    }
+    if (!strSkipped.empty())
+        GTEST_SKIP() << strSkipped;
+}
+
+TEST_F(RegistryPosixTest, AKeyRemovedWhileOpenGivesKeyDeletedAndIsNotMadeAgain)
+{
+    ASSERT_EQ(Store("Gone", "v", "old"), platform::kRegSuccess);
+    RegKey hKey = nullptr;
+    ASSERT_TRUE(platform::CreateRegKey("Gone", &hKey));
+    fs::remove_all(m_root / "gone");
+    const unsigned char data[] = {1, 2, 3};
+    for (const std::string& strName : {std::string("v"), std::string(400, 'n')})
+        EXPECT_EQ(platform::SetRegValue(hKey, strName.c_str(), kRegBinary, data, sizeof(data)),
+                  platform::kRegKeyDeleted) << strName.size();
+    platform::CloseRegKey(hKey);
+    EXPECT_FALSE(fs::exists(m_root / "gone"));
 }
 
 TEST_F(RegistryPosixTest, QueryReadsNoMoreThanTheRoomAndTheHead)

@@ -1,19 +1,24 @@
 // The registry stand-in off Windows under abuse: a writer killed at random
 // moments while it rewrites values (every later read finds the old or the new
-// value whole, and the next access leaves no temporary behind), and key and value names that try to leave the root folder
-// (kept inside it or refused, never a file outside it, never a crash).
+// value whole, and the next access leaves no temporary behind), two writers
+// of names with one hash into a fresh key at once (both values kept), and key
+// and value names that try to leave the root folder (kept inside it or
+// refused, never a file outside it, never a crash).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/PlatformRegistry.h"
+#include "platform/testing/FailingAlloc.h"
 #include "platform/testing/RegistryTesting.h"
 #include "tests/common/posix/ChildCheck.h"
 
@@ -164,6 +169,118 @@ TEST_F(RegistryDurability, WriterKilledAtRandomMomentsLeavesAWholeValueAndNoTemp
         EXPECT_EQ(testsupport::RunInChild(uid, [&] { return KillWritersAtRandomMoments(root, 20261222 + uid); },
                                           110),
                   "");
+    }
+}
+
+// Two processes released together each store a long-named value into a fresh
+// key, the names' hashes equal; "" when every round kept both values and they
+// sit in two slots of one hash.
+std::string WriteCollidingNamesAtOnce(const fs::path& root)
+{
+    // Two names with the same 64-bit hash, each too long for a file name of its own.
+    const std::string astrNames[2] = {std::string(240, 'x') + "uadyp0xyqa1xa",
+                                      std::string(240, 'x') + "sslcsbvquejgj"};
+    const std::string astrData[2] = {"the first writer's value", "the second's"};
+    std::string strErrors;
+    for (int nRound = 0; nRound < 60 && strErrors.empty(); ++nRound) {
+        const std::string strKey = "Race\\Round" + std::to_string(nRound);
+        int fdsGate[2];
+        if (pipe(fdsGate) != 0)
+            return "pipe failed";
+        pid_t apid[2];
+        for (int i = 0; i < 2; ++i) {
+            apid[i] = fork();
+            if (apid[i] == 0) {
+                // Both wait at the gate until the parent closes it.
+                close(fdsGate[1]);
+                char ch;
+                while (read(fdsGate[0], &ch, 1) < 0 && errno == EINTR) {
+                }
+                long nStatus = RegistryDurability::Store(strKey.c_str(), astrNames[i].c_str(),
+                                                         kTypeA, astrData[i]);
+                _exit(nStatus == platform::kRegSuccess ? 0 : 1);
+            }
+        }
+        close(fdsGate[0]);
+        close(fdsGate[1]);
+        for (pid_t pid : apid) {
+            int nStatus = 0;
+            if (pid < 0 || waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus) ||
+                WEXITSTATUS(nStatus) != 0)
+                strErrors += "round " + std::to_string(nRound) + ": a store failed; ";
+        }
+        for (int i = 0; i < 2; ++i) {
+            std::string strData;
+            unsigned long dwType = 0;
+            if (RegistryDurability::Fetch(strKey.c_str(), astrNames[i].c_str(), &strData, &dwType) !=
+                    platform::kRegSuccess || strData != astrData[i])
+                strErrors += "round " + std::to_string(nRound) + ": value " + std::to_string(i) +
+                             " lost; ";
+        }
+        // The pair collides: two slot files of one hash ("+<hash>-<slot>.value").
+        std::set<std::string> hashes;
+        size_t nFiles = 0;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(root / "race" / ("round" + std::to_string(nRound)))) {
+            const std::string strFile = entry.path().filename().string();
+            hashes.insert(strFile.substr(0, strFile.rfind('-')));
+            ++nFiles;
+        }
+        if (strErrors.empty() && (nFiles != 2 || hashes.size() != 1))
+            strErrors += "the names do not share a hash; ";
+    }
+    return strErrors;
+}
+
+TEST_F(RegistryDurability, TwoProcessesStoringNamesOfOneHashIntoAFreshKeyKeepBoth)
+{
+    for (uid_t uid : testsupport::TestUsers()) {
+        SCOPED_TRACE("uid " + std::to_string(uid));
+        const fs::path home = fs::current_path() / ("user-" + std::to_string(uid));
+        fs::create_directory(home);
+        ASSERT_EQ(chown(home.c_str(), uid, uid), 0);
+        const fs::path root = home / "reg";
+        platform::SetRegistryRootForTesting(root.c_str());
+        EXPECT_EQ(testsupport::RunInChild(uid, [&] { return WriteCollidingNamesAtOnce(root); }, 60),
+                  "");
+    }
+}
+
+// The number of descriptors this process has open.
+size_t OpenDescriptors()
+{
+    size_t nCount = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++nCount;
+    }
+    return nCount;
+}
+
+TEST_F(RegistryDurability, AWriteThatRunsOutOfMemoryAnywhereLeavesNoTemporaryAndNoDescriptor)
+{
+    const std::string strLongName(400, 'n');   // stored in a slot of its hash
+    for (const std::string& strName : {std::string("v"), strLongName}) {
+        SCOPED_TRACE(strName.size());
+        ASSERT_EQ(Store("Soft", strName.c_str(), kTypeA, "old"), platform::kRegSuccess);
+        const size_t nDescriptors = OpenDescriptors();
+        for (long nFail = 1;; ++nFail) {
+            testalloc::FailAllocation(nFail);
+            const long nStatus = Store("Soft", strName.c_str(), kTypeA, "new");
+            const bool bFailed = testalloc::AllocationFailed();
+            testalloc::FailAllocation(0);
+            if (!bFailed)
+                break;
+            // Listed before the key is opened again: the writer itself cleaned up.
+            for (const fs::directory_entry& entry : fs::directory_iterator(m_root / "soft"))
+                EXPECT_NE(entry.path().filename().string()[0], '~') << "allocation " << nFail;
+            EXPECT_EQ(OpenDescriptors(), nDescriptors) << "allocation " << nFail;
+            std::string strData;
+            unsigned long dwType = 0;
+            EXPECT_EQ(Fetch("Soft", strName.c_str(), &strData, &dwType), platform::kRegSuccess);
+            EXPECT_EQ(strData, nStatus == platform::kRegSuccess ? "new" : "old") << "allocation " << nFail;
+            ASSERT_EQ(Store("Soft", strName.c_str(), kTypeA, "old"), platform::kRegSuccess);
+        }
     }
 }
 
