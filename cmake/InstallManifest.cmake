@@ -5,6 +5,10 @@
 # prefix is touched: another major version's libraries, headers that another
 # package put beside ours, and files the user added all stay.
 #
+# cpack stages each archive in a fresh folder and keeps no manifest: its
+# per-archive settings (cmake/Package.cmake) set VEL_PACKAGING in the
+# environment, and then nothing here removes or writes anything.
+#
 # Set by the install rule that includes this file:
 #   vel_manifest_dir   the manifests' folder, relative to the prefix
 #   vel_components     every component the project installs
@@ -22,7 +26,9 @@ endfunction()
 
 # The components this install run installs: the one asked for, or all.
 function(vel_manifest_components out)
-  if(CMAKE_INSTALL_COMPONENT)
+  if(NOT "$ENV{VEL_PACKAGING}" STREQUAL "")
+    set(${out} "" PARENT_SCOPE)
+  elseif(CMAKE_INSTALL_COMPONENT)
     set(${out} "${CMAKE_INSTALL_COMPONENT}" PARENT_SCOPE)
   else()
     set(${out} "${vel_components}" PARENT_SCOPE)
@@ -68,7 +74,8 @@ function(vel_manifest_take component)
     return()
   endif()
   list(SUBLIST CMAKE_INSTALL_MANIFEST_FILES ${vel_manifest_mark} -1 added)
-  vel_manifest_root(root)
+  # CMake lists installed files below the prefix without DESTDIR.
+  string(REGEX REPLACE "/+$" "" root "${CMAKE_INSTALL_PREFIX}")
   string(LENGTH "${root}/" root_length)
   set(listed ${vel_manifest_${component}})
   foreach(file IN LISTS added)

@@ -2,7 +2,8 @@
 # Runs every test suite: native under AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak detection on), the string thread test under ThreadSanitizer, each fuzz
 # target for a short while, a Clang build with warnings as errors, a short run of
-# the benchmarks, an install with the consumer projects built against it, then
+# the benchmarks, an install with the consumer projects built against it, the
+# library embedded in another project, the Linux archives (.tar.gz, .deb), then
 # the 32-bit Windows build under Wine and the SDK archive with its consumers.
 set -eu
 cd "$(dirname "$0")/.."
@@ -33,11 +34,15 @@ step "Clang build: the exports are the checked-in list, no test hook inside"
 ctest --preset native-clang -R '^abi\.(Exports|NoTestHooks)$'
 step "install into a scratch prefix; consumers with find_package and pkg-config"
 sh tests/install/linux.sh build/native-clang build/install-test
+step "embedding: add_subdirectory and FetchContent build the library only"
+sh tests/install/embedded.sh build/embed-test
 
 step "benchmarks (short run with reduced sizes: they run, not how fast)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
 build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
+step "Linux archives from the optimised build: .tar.gz and .deb, lintian, consumers"
+sh tests/install/deb.sh build/bench build/deb-test
 
 step "Windows build (MinGW-w64 i686)"
 cmake --preset win32 >/dev/null

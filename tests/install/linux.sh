@@ -39,13 +39,16 @@ echo '#error stale header of an earlier install' > "$prefix/include/vellogic/Rem
 echo 'message(FATAL_ERROR "stale package file")' > "$prefix/lib/cmake/VelLogic/Stale.cmake"
 echo include/vellogic/Removed.h >> "$manifests/Headers.txt"
 echo lib/cmake/VelLogic/Stale.cmake >> "$manifests/Development.txt"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# The same prefix again, reached as a packager would: DESTDIR and a prefix below it.
+DESTDIR="$scratch" cmake --install "$build" --prefix /prefix >/dev/null
 for stale in include/vellogic/Removed.h lib/cmake/VelLogic/Stale.cmake; do
   [ ! -e "$prefix/$stale" ] || fail "$stale of the earlier install is still there"
 done
 for kept in $foreign; do
   [ -e "$prefix/$kept" ] || [ -L "$prefix/$kept" ] || fail "the install removed $kept, not its own"
 done
+grep -q '^include/vellogic/VelLogic.h$' "$manifests/Headers.txt" ||
+  fail "the second install wrote no manifest of its headers"
 ! grep -q Removed.h "$manifests/Headers.txt" || fail "the new manifest still lists Removed.h"
 
 # The layout, and installed files that find each other without the build tree.
