@@ -87,7 +87,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(vel_deb_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 set(CPACK_VEL_DEB_VERSION ${vel_deb_version})
 set(CPACK_VEL_DEB_PACKAGES runtime=${vel_deb_runtime} dev=libvellogic-dev tools=vellogic-tools)
@@ -116,7 +116,9 @@ string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME vellogic-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${vel_deb_runtime} (= ${vel_deb_version}), fonts-wqy-microhei")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${vel_deb_runtime} (= ${vel_deb_version})")
+# The demo's labels fall back to ASCII without this font.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS fonts-wqy-microhei)
 string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION
   "tools for the data files of a game client\n"
   "vel_checker checks a client folder the way the client loads it, veldat\n"

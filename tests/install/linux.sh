@@ -1,9 +1,14 @@
 #!/bin/sh
 # Installs a Linux build tree into a scratch prefix and uses it from outside,
-# as a program of someone else would: the consumer project configured with
-# find_package, the same program built with pkg-config, a consumer asking for
-# another major version (refused), the installed checker on the sample client.
-# Nothing here reads the build tree after the install.
+# as a program of someone else would. The install runs twice over files it
+# does not own (another major version's library, another package's header),
+# which stay, and over what its manifest says an earlier install left, which
+# goes. Then: the consumer project configured with find_package on a prefix of
+# the Runtime, HostStandins and Development components (each public header
+# compiled alone under the exported standard), the same program built with
+# pkg-config, a consumer asking for another major version (refused), the
+# installed checker on the sample client, and the installed demo run from a
+# moved copy of the prefix. Nothing here reads the build tree after the install.
 #   sh tests/install/linux.sh <build tree> <scratch folder>
 set -eu
 [ $# -eq 2 ] || { echo "usage: $0 <build tree> <scratch folder>" >&2; exit 2; }
