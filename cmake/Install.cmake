@@ -55,7 +55,9 @@ install(CODE "
 " ALL_COMPONENTS)
 
 # vel_install(<component> <install() arguments...>): install(), with the files
-# it installs listed under <component> (its first component, when it names more).
+# it installs listed under <component>. A component install lists them under
+# the component it installs, so only a whole install can list a file of a
+# rule that names two components under the first.
 function(vel_install component)
   install(CODE "list(LENGTH CMAKE_INSTALL_MANIFEST_FILES vel_manifest_mark)" ALL_COMPONENTS)
   install(${ARGN})

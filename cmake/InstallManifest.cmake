@@ -1,5 +1,5 @@
-# Install-time half of cmake/Install.cmake (run by `cmake --install` and by
-# cpack): what an install puts in the prefix is listed, per component, in a
+# Install-time half of cmake/Install.cmake (run by `cmake --install`): what
+# an install puts in the prefix is listed, per component, in a
 # manifest below the prefix; the next install of the same major version
 # removes what its manifest lists before installing anew. Nothing else in the
 # prefix is touched: another major version's libraries, headers that another
