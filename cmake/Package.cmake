@@ -57,7 +57,7 @@ endif()
 
 set(CPACK_GENERATOR "TGZ;DEB")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client-side logic library of a game client")
-set(CPACK_PACKAGE_CONTACT "VelLogic developers <developers@vellogic.org>")
+set(CPACK_PACKAGE_CONTACT "VelLogic developers <developers@vellogic.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The Debian packages' documentation folders (cmake/PackageStaging.cmake).
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStaging.cmake)

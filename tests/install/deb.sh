@@ -34,10 +34,10 @@ for archive in "$runtime" "$dev" "$tools" "$tarball"; do
 done
 
 # lintian: warnings are allowed (docs/sdk.md says which remain and why), errors not.
-lintian --tag-display-limit 0 "$runtime" "$dev" "$tools" >"$scratch/lintian.txt" 2>&1 || true
-if grep '^E:' "$scratch/lintian.txt"; then
-  fail "lintian reports errors"
-fi
+command -v lintian >/dev/null || fail "no lintian (sh tools/deps.sh installs it)"
+lintian --fail-on error --tag-display-limit 0 "$runtime" "$dev" "$tools" \
+        >"$scratch/lintian.txt" 2>&1 || fail "lintian reports errors: $(cat "$scratch/lintian.txt")"
+! grep '^E:' "$scratch/lintian.txt" || fail "lintian reports errors"
 
 depends=$(dpkg-deb -f "$runtime" Depends)
 case "$depends" in

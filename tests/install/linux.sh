@@ -60,7 +60,8 @@ grep -q '^include/vellogic/VelLogic.h$' "$manifests/Headers.txt" ||
 for file in include/vellogic/VelLogic.h lib/libvellogic.so "lib/libvellogic.so.$major" \
             "lib/libvellogic.so.$version" lib/cmake/VelLogic/VelLogicConfig.cmake \
             lib/cmake/VelLogic/VelLogicConfigVersion.cmake lib/pkgconfig/vellogic.pc \
-            bin/vel_checker bin/veldat bin/vel_demo; do
+            bin/vel_checker bin/veldat bin/vel_demo share/doc/VelLogic/LICENSE \
+            share/doc/VelLogic/CHANGELOG.md share/vellogic/examples/client/ini; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 soname=$(readelf -d "$prefix/lib/libvellogic.so.$version" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
