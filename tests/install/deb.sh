@@ -83,5 +83,7 @@ run "$root/usr/bin/vel_demo" --out images
 grep -q '(the installed sample client)$' "$scratch/run.log" ||
   fail "the packaged vel_demo did not run on the packaged sample client"
 
-echo "package test: $(cd "$scratch/archives" && ls -- *.deb *.tar.gz | tr '\n' ' ')made;" \
-     "lintian: no error, $(grep -c '^W:' "$scratch/lintian.txt") warnings; consumers, checker and demo ran"
+names=""
+for archive in "$runtime" "$dev" "$tools" "$tarball"; do names="$names $(basename "$archive")"; done
+echo "package test:$names made; lintian: no error," \
+     "$(grep -c '^W:' "$scratch/lintian.txt") warnings; consumers, checker and demo ran"
