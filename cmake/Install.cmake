@@ -1,14 +1,16 @@
-# What `cmake --install` puts where, the CMake package and the pkg-config file,
-# and the Windows SDK archive (cmake/Package.cmake). Components:
+# What `cmake --install` puts where, the CMake package and the pkg-config file;
+# cmake/Package.cmake makes the archives from these components:
 #   Runtime       the library (libvellogic.so.X.Y.Z and its SONAME link; VelLogic.dll)
+#                 and LICENSE
 #   Headers       include/vellogic/
-#   Development   the libvellogic.so link, the CMake package, vellogic.pc, the
-#                 MinGW import library
+#   Development   the headers again, the libvellogic.so link, the CMake package,
+#                 vellogic.pc, the MinGW import library: alone, enough to build with
 #   MsvcSdk       Windows: VelLogic.lib and VelLogic.def for MSVC-built hosts
 #   HostStandins  our stand-ins for the host's three libraries: the library needs
 #                 a host's libraries to load, and off Windows only these exist
 #   Tools         vel_checker, veldat;  Demo  vel_demo and the sample client
-#   SdkDocs       docs/abi.md, docs/data-files.md, docs/sdk.md;  Docs  the rest
+#   SdkDocs       docs/abi.md, docs/data-files.md, docs/sdk.md, CHANGELOG.md (and on
+#                 Windows the SDK's README.md);  Docs  the rest
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -28,48 +30,72 @@ set(vel_pcdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # the build tree: the libraries look beside themselves, programs in the
 # library folder next to their own.
 if(NOT WIN32)
-  file(RELATIVE_PATH vel_bin_to_lib ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_BINDIR}
-                                    ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
+  file(RELATIVE_PATH vel_bin_to_lib ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_BINDIR}
+                                    ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
   set(vel_tool_rpath "$ORIGIN/${vel_bin_to_lib}")
   set_target_properties(vellogic PROPERTIES INSTALL_RPATH "$ORIGIN")
 endif()
 
-# A version already in the prefix goes first, so that no header, package file
-# or library file of it stays behind for a consumer to pick up. Each component
-# removes only what it installs itself, before installing it.
-# vel_install_replaces(<component> <paths or globs below the prefix...>)
-function(vel_install_replaces component)
-  install(CODE "
-    foreach(vel_path ${ARGN})
-      file(GLOB vel_old LIST_DIRECTORIES true \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${vel_path}\")
-      foreach(vel_file \${vel_old})
-        if(IS_DIRECTORY \"\${vel_file}\" AND NOT IS_SYMLINK \"\${vel_file}\")
-          file(REMOVE_RECURSE \"\${vel_file}\")
-        else()
-          file(REMOVE \"\${vel_file}\")
-        endif()
-      endforeach()
-    endforeach()
-  " COMPONENT ${component})
-endfunction()
-vel_install_replaces(Headers ${CMAKE_INSTALL_INCLUDEDIR}/vellogic)
-vel_install_replaces(Development ${vel_cmakedir} ${vel_pcdir}/vellogic.pc)
-if(NOT WIN32)
-  vel_install_replaces(Runtime ${CMAKE_INSTALL_LIBDIR}/libvellogic.so.*)
-endif()
+# Each install rule goes through vel_install(<component> <install() arguments>),
+# which lists the files it installed in the component's manifest below the
+# prefix (cmake/InstallManifest.cmake). An install first removes what the
+# manifests of this major version list, so that no header, package file or
+# library file of an earlier install stays behind for a consumer to pick up,
+# and touches nothing it did not install itself.
+set(vel_manifest_dir ${CMAKE_INSTALL_DATADIR}/vellogic/install-manifest-${PROJECT_VERSION_MAJOR})
+set(vel_components Runtime Headers Development MsvcSdk HostStandins Tools Demo SdkDocs Docs)
+install(CODE "
+  set(vel_manifest_dir \"${vel_manifest_dir}\")
+  set(vel_components \"${vel_components}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallManifest.cmake\")
+  vel_manifest_components(vel_manifest_now)
+  foreach(vel_component IN LISTS vel_manifest_now)
+    vel_manifest_remove(\${vel_component})
+  endforeach()
+" ALL_COMPONENTS)
 
-install(TARGETS vellogic EXPORT VelLogicTargets
+# vel_install(<component> <install() arguments...>): install(), with the files
+# it installs listed under <component>. A component install lists them under
+# the component it installs, so only a whole install can list a file of a
+# rule that names two components under the first.
+function(vel_install component)
+  install(CODE "list(LENGTH CMAKE_INSTALL_MANIFEST_FILES vel_manifest_mark)" ALL_COMPONENTS)
+  install(${ARGN})
+  install(CODE "vel_manifest_take(${component})" ALL_COMPONENTS)
+endfunction()
+
+# The library. Its rule names the export, so the import library (Windows,
+# Development) comes with it, and a whole install lists that under Runtime.
+vel_install(Runtime TARGETS vellogic EXPORT VelLogicTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_SKIP
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 set_target_properties(vellogic PROPERTIES EXPORT_NAME vellogic)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vellogic DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        COMPONENT Headers FILES_MATCHING PATTERN "*.h")
+if(NOT WIN32)
+  vel_install(Development TARGETS vellogic
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development NAMELINK_ONLY)
+endif()
+# The licence goes wherever the library goes: beside the documents, and at
+# the top of the Windows SDK.
+if(WIN32)
+  set(vel_licensedir .)
+else()
+  set(vel_licensedir ${vel_docdir})
+endif()
+vel_install(Runtime FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${vel_licensedir}
+            COMPONENT Runtime)
+
+# The headers: a component of their own (the SDK's), and part of Development,
+# so that installing Development alone gives a package a consumer can build with.
+foreach(component Headers Development)
+  vel_install(${component} DIRECTORY ${PROJECT_SOURCE_DIR}/include/vellogic
+              DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ${component}
+              FILES_MATCHING PATTERN "*.h")
+endforeach()
 
 if(WIN32 AND DEFINED VEL_ABI_DIR)
-  install(FILES ${VEL_ABI_DIR}/VelLogic.lib ${VEL_ABI_DIR}/VelLogic.def
-          DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT MsvcSdk)
+  vel_install(MsvcSdk FILES ${VEL_ABI_DIR}/VelLogic.lib ${VEL_ABI_DIR}/VelLogic.def
+              DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT MsvcSdk)
 endif()
 
 foreach(part 3d data graphics)
@@ -77,7 +103,7 @@ foreach(part 3d data graphics)
     if(NOT WIN32)
       set_target_properties(vel_standin_${part} PROPERTIES INSTALL_RPATH "$ORIGIN")
     endif()
-    install(TARGETS vel_standin_${part}
+    vel_install(HostStandins TARGETS vel_standin_${part}
       RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT HostStandins
       LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT HostStandins NAMELINK_SKIP)
   endif()
@@ -93,34 +119,48 @@ foreach(tool vel_checker veldat vel_demo)
     else()
       set(component Tools)
     endif()
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+    vel_install(${component} TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+                COMPONENT ${component})
   endif()
 endforeach()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/client
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/vellogic/examples COMPONENT Demo)
+if(TARGET vel_demo)
+  # The installed demo's default client (tools/demo/DemoPaths.cpp finds it
+  # from the program's own folder).
+  vel_install(Demo DIRECTORY ${PROJECT_SOURCE_DIR}/examples/client
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/vellogic/examples COMPONENT Demo)
+endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/docs/abi.md ${PROJECT_SOURCE_DIR}/docs/data-files.md
-              ${PROJECT_SOURCE_DIR}/docs/sdk.md
-        DESTINATION ${vel_docdir} COMPONENT SdkDocs)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/architecture.md
-              ${PROJECT_SOURCE_DIR}/docs/performance.md ${PROJECT_SOURCE_DIR}/docs/reliability.md
-        DESTINATION ${vel_docdir} COMPONENT Docs)
+vel_install(SdkDocs FILES ${PROJECT_SOURCE_DIR}/docs/abi.md ${PROJECT_SOURCE_DIR}/docs/data-files.md
+                          ${PROJECT_SOURCE_DIR}/docs/sdk.md
+            DESTINATION ${vel_docdir} COMPONENT SdkDocs)
+if(WIN32)
+  # The SDK's own README and the changelog at the top of the archive.
+  vel_install(SdkDocs FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT SdkDocs)
+  vel_install(SdkDocs FILES ${PROJECT_SOURCE_DIR}/docs/sdk-readme.md DESTINATION .
+              RENAME README.md COMPONENT SdkDocs)
+else()
+  vel_install(SdkDocs FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${vel_docdir}
+              COMPONENT SdkDocs)
+endif()
+vel_install(Docs FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/architecture.md
+                       ${PROJECT_SOURCE_DIR}/docs/performance.md ${PROJECT_SOURCE_DIR}/docs/reliability.md
+            DESTINATION ${vel_docdir} COMPONENT Docs)
 
 # The CMake package: find_package(VelLogic) gives VelLogic::vellogic. A
 # consumer asking for another major version is refused by the version file.
-install(EXPORT VelLogicTargets NAMESPACE VelLogic:: DESTINATION ${vel_cmakedir}
-        COMPONENT Development)
+vel_install(Development EXPORT VelLogicTargets NAMESPACE VelLogic:: DESTINATION ${vel_cmakedir}
+            COMPONENT Development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VelLogicConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/package/VelLogicConfig.cmake INSTALL_DESTINATION ${vel_cmakedir})
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/VelLogicConfigVersion.cmake
+  ${PROJECT_BINARY_DIR}/package/VelLogicConfig.cmake INSTALL_DESTINATION ${vel_cmakedir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/VelLogicConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES ${CMAKE_BINARY_DIR}/package/VelLogicConfig.cmake
-              ${CMAKE_BINARY_DIR}/package/VelLogicConfigVersion.cmake
-        DESTINATION ${vel_cmakedir} COMPONENT Development)
+vel_install(Development FILES ${PROJECT_BINARY_DIR}/package/VelLogicConfig.cmake
+                              ${PROJECT_BINARY_DIR}/package/VelLogicConfigVersion.cmake
+            DESTINATION ${vel_cmakedir} COMPONENT Development)
 
 # pkg-config: the prefix is found from the file's own place, so the prefix
 # can move after installing.
-file(RELATIVE_PATH vel_pc_to_prefix ${CMAKE_BINARY_DIR}/${vel_pcdir} ${CMAKE_BINARY_DIR})
+file(RELATIVE_PATH vel_pc_to_prefix ${PROJECT_BINARY_DIR}/${vel_pcdir} ${PROJECT_BINARY_DIR})
 string(REGEX REPLACE "/$" "" vel_pc_to_prefix "${vel_pc_to_prefix}")
 set(VEL_PC_PREFIX "\${pcfiledir}/${vel_pc_to_prefix}")
 if(WIN32)
@@ -128,5 +168,9 @@ if(WIN32)
 else()
   set(VEL_PC_LIBNAME vellogic)
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/vellogic.pc.in ${CMAKE_BINARY_DIR}/package/vellogic.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/package/vellogic.pc DESTINATION ${vel_pcdir} COMPONENT Development)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/vellogic.pc.in ${PROJECT_BINARY_DIR}/package/vellogic.pc @ONLY)
+vel_install(Development FILES ${PROJECT_BINARY_DIR}/package/vellogic.pc DESTINATION ${vel_pcdir}
+            COMPONENT Development)
+
+# Last: the manifests of what this install put in the prefix.
+install(CODE "vel_manifest_write()" ALL_COMPONENTS)

@@ -1,6 +1,7 @@
 # vel_thirdparty: the header-only libraries of the tools (Debian's
 # nlohmann-json3-dev, libcli11-dev, libstb-dev), found through their own CMake
-# packages (nlohmann_json, CLI11) and pkg-config file (stb).
+# packages (nlohmann_json, CLI11) and pkg-config file (stb). Included by
+# tools/CMakeLists.txt only: a build of the library alone needs none of them.
 find_package(nlohmann_json 3 CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)

@@ -21,6 +21,9 @@ add_library(vellogic SHARED ${vel_objects})
 add_library(VelLogic::vellogic ALIAS vellogic)
 target_include_directories(vellogic PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
                                            $<INSTALL_INTERFACE:include>)
+# What the public headers need of a consumer's compiler (tests/install checks
+# each header alone under it).
+target_compile_features(vellogic PUBLIC cxx_std_11)
 target_link_libraries(vellogic PRIVATE velbase)
 if(WIN32)
   set_target_properties(vellogic PROPERTIES OUTPUT_NAME VelLogic PREFIX "")

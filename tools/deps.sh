@@ -12,7 +12,7 @@ set -eu
 native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json3-dev
   libcli11-dev libstb-dev pkg-config fonts-wqy-microhei"
 packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
-  libinih-dev"
+  libinih-dev lintian"
 [ "${1:-}" = "native" ] && packages="$native"
 
 missing=""

@@ -2,7 +2,8 @@
 # Runs every test suite: native under AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak detection on), the string thread test under ThreadSanitizer, each fuzz
 # target for a short while, a Clang build with warnings as errors, a short run of
-# the benchmarks, an install with the consumer projects built against it, then
+# the benchmarks, an install with the consumer projects built against it, the
+# library embedded in another project, the Linux archives (.tar.gz, .deb), then
 # the 32-bit Windows build under Wine and the SDK archive with its consumers.
 #
 # The console shows one line per step ("[3/12] fuzz smoke ... ok (41 s)"); each
@@ -43,10 +44,16 @@ step_clang_build() {
 step_install() {
   sh tests/install/linux.sh build/native-clang build/install-test
 }
+step_embedding() {
+  sh tests/install/embedded.sh build/embed-test
+}
 step_bench_smoke() {
   cmake --preset bench
   cmake --build --preset bench -j "$jobs"
   build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
+}
+step_linux_archives() {
+  sh tests/install/deb.sh build/bench build/deb-test
 }
 step_windows_build() {
   cmake --preset win32
@@ -74,7 +81,9 @@ thread test (Clang, TSan):step_thread_test
 fuzz smoke (Clang, libFuzzer):step_fuzz_smoke
 native-clang build and export check:step_clang_build
 install and consumers:step_install
+embedding (add_subdirectory, FetchContent):step_embedding
 benchmark smoke (reduced sizes, not timed):step_bench_smoke
+Linux archives (.tar.gz, .deb, lintian):step_linux_archives
 win32 build (MinGW-w64 i686):step_windows_build
 win32 tests under Wine:step_windows_tests
 win32 SDK archive and its consumers:step_windows_sdk

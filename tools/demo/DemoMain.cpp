@@ -32,6 +32,7 @@
 #include "tools/common/GbkText.h"
 #include "tools/common/SafeFile.h"
 #include "tools/common/ScratchFolder.h"
+#include "tools/demo/DemoPaths.h"
 #include "tools/demo/HostJournals.h"
 #include "tools/demo/LibraryLoader.h"
 #include "tools/demo/Scene.h"
@@ -558,14 +559,6 @@ private:
     int                       m_nImageFailures = 0;
 };
 
-// The folder that holds this program (the library sits next to it).
-fs::path ProgramFolder(const char* pszArgv0)
-{
-    std::error_code ec;
-    fs::path path = fs::absolute(pszArgv0, ec);
-    return path.parent_path();
-}
-
 } // namespace
 
 const char kFooter[] =
@@ -586,13 +579,16 @@ int main(int argc, char** argv)
     app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", "vel_demo " VEL_TOOLS_VERSION);
-    std::string strFolder = VEL_DEMO_DEFAULT_CLIENT;
+    const fs::path programFolder = demo::ProgramFolder(argv[0]);
+    const demo::SampleClient sample = demo::DefaultClient(programFolder);
+    std::string strFolder = sample.folder.string();
     std::string strOut = ".";
     std::string strLibrary;
     std::string strFont = VEL_DEMO_FONT;
     app.add_option("folder", strFolder, "the client folder (ini/ and ani/); default: the sample client");
     app.add_option("--out", strOut, "folder for the images demo-mode0.png .. demo-mode2.png");
-    app.add_option("--library", strLibrary, "the logic library (default: next to this program)");
+    app.add_option("--library", strLibrary,
+                   "the logic library (default: next to this program, else in ../lib)");
     app.add_option("--font", strFont, "TrueType font (or collection) for the image labels");
     try {
         app.parse(argc, argv);
@@ -609,7 +605,7 @@ int main(int argc, char** argv)
     fs::create_directories(strOut, ec);
     strOut = fs::absolute(strOut, ec).string();
     if (strLibrary.empty())
-        strLibrary = (ProgramFolder(argv[0]) / demo::LibraryFileName()).string();
+        strLibrary = demo::DefaultLibrary(programFolder).string();
     else
         strLibrary = fs::absolute(strLibrary, ec).string();
     demo::LabelFont font;
@@ -619,8 +615,7 @@ int main(int argc, char** argv)
                   << ": labels fall back to ASCII\n";
 
     std::cout << "== client folder "
-              << (strFolder == VEL_DEMO_DEFAULT_CLIENT ? std::string("examples/client (the sample client)")
-                                                       : strFolder)
+              << (strFolder == sample.folder.string() ? sample.strShown : strFolder)
               << "\n";
     // The session runs on a scratch copy, so the debug log never lands in the client folder.
     const fs::path folder = fs::absolute(strFolder);

@@ -3,6 +3,7 @@
 // lives in posix/ and win32/, picked by the build.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace demo {
@@ -37,8 +38,11 @@ private:
     std::string m_strError;
 };
 
-// The library's file name in this build ("libvellogic.so", "VelLogic.dll").
+// The library's file name in this build: the name the library is loaded by
+// at run time ("libvellogic.so.0", "VelLogic.dll").
 const char*       LibraryFileName();
+// The folder that holds this program (found from the system, argv[0] as a fallback).
+std::filesystem::path ProgramFolder(const char* pszArgv0);
 // The candidate export names, ended by an entry with a null name.
 const ExportName* ExportNames();
 

@@ -28,7 +28,16 @@ void* LibraryLoader::Find(const char* pszName) const
 
 const char* LibraryFileName()
 {
-    return "libvellogic.so";
+    return VEL_DEMO_LIBRARY_FILE;
+}
+
+std::filesystem::path ProgramFolder(const char* pszArgv0)
+{
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || path.empty())
+        path = std::filesystem::absolute(pszArgv0, ec);
+    return path.parent_path();
 }
 
 const ExportName* ExportNames()

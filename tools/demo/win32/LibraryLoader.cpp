@@ -31,7 +31,18 @@ void* LibraryLoader::Find(const char* pszName) const
 
 const char* LibraryFileName()
 {
-    return "VelLogic.dll";
+    return VEL_DEMO_LIBRARY_FILE;
+}
+
+std::filesystem::path ProgramFolder(const char* pszArgv0)
+{
+    wchar_t szPath[MAX_PATH * 4] = {};
+    const DWORD nLength = GetModuleFileNameW(nullptr, szPath, MAX_PATH * 4);
+    std::error_code ec;
+    std::filesystem::path path = nLength > 0 && nLength < MAX_PATH * 4
+                                     ? std::filesystem::path(szPath)
+                                     : std::filesystem::absolute(pszArgv0, ec);
+    return path.parent_path();
 }
 
 const ExportName* ExportNames()
