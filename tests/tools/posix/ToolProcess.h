@@ -28,7 +28,7 @@ struct ProcessSetup {
     std::vector<std::string>           unsetEnv;      // removed from it
     std::string                        strFolder;     // working folder ("" keeps the test's)
     bool                               bDeleteFolder = false;   // removed before the start
-    uid_t                              uid = 0;       // run as this user when it is not ours
+    uid_t                              uid = geteuid();   // run as this user when it is not ours
     int                                nSeconds = 60; // deadline
     bool                               bEmptyArgv = false;      // argc 0
 };
