@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -340,24 +342,37 @@ TEST(DatTool, AnExistingOutputKeepsItsModeAndANewOneTakesTheUmask)
         EXPECT_EQ(st.st_mode & 07777, c.expected) << c.pszOutput;
     }
 }
+#endif
 
 TEST(DatTool, TemporariesOfAWriterThatIsGoneAreRemovedByTheNextRun)
 {
     // A writer killed with kill -9 leaves its temporary unlocked; a live
-    // writer holds the lock of its own. Other names stay whatever they are.
+    // writer holds the lock of its own (Windows: keeps it open without
+    // sharing). Other names stay whatever they are.
     WriteFile("a.ini", "[a]\n");
     WriteFile(".veltmp-0123456789abcdef", std::string(4096, 'x'));
     WriteFile(".veltmp-fedcba9876543210", "being written");
     WriteFile(".veltmp-not-ours", "x");
+    std::set<std::string> expected = { "a.ini", "a.dat", ".veltmp-fedcba9876543210",
+                                       ".veltmp-not-ours" };
+#ifdef _WIN32
+    HANDLE hLive = CreateFileA(".veltmp-fedcba9876543210", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hLive, INVALID_HANDLE_VALUE);
+#else
     fs::create_symlink("a.ini", ".veltmp-00000000000000aa");
+    expected.insert(".veltmp-00000000000000aa");
     const int fdLive = open(".veltmp-fedcba9876543210", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fdLive, 0);
     ASSERT_EQ(flock(fdLive, LOCK_EX | LOCK_NB), 0);
+#endif
     const ToolRun run = RunTool({ "scramble", "a.ini", "a.dat" });
+#ifdef _WIN32
+    CloseHandle(hLive);
+#else
     close(fdLive);
+#endif
     ASSERT_EQ(run.nExit, 0) << run.strErr;
-    EXPECT_EQ(Names(), (std::set<std::string>{ "a.ini", "a.dat", ".veltmp-fedcba9876543210",
-                                               ".veltmp-not-ours", ".veltmp-00000000000000aa" }));
+    EXPECT_EQ(Names(), expected);
     EXPECT_EQ(ReadFile(".veltmp-fedcba9876543210"), "being written");
 }
-#endif
