@@ -9,8 +9,9 @@ set -eu
 
 # The build finds nlohmann-json3-dev and libcli11-dev through their CMake
 # packages and libstb-dev through its pkg-config file (hence pkg-config).
+# The demo draws its labels' font through FreeType (libfreetype-dev).
 native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json3-dev
-  libcli11-dev libstb-dev pkg-config fonts-wqy-microhei"
+  libcli11-dev libstb-dev pkg-config fonts-wqy-microhei libfreetype-dev"
 packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
   libinih-dev lintian"
 [ "${1:-}" = "native" ] && packages="$native"

@@ -3,9 +3,9 @@
 # process at a time. A crash, a sanitizer report or a leak fails the run; the
 # input that caused it is kept in build/fuzz/artifacts/.
 #
-#   tools/fuzz.sh [seconds per target] [target...]     (default: 25 s, all eight)
+#   tools/fuzz.sh [seconds per target] [target...]     (default: 25 s, all nine)
 #
-# Inputs of the reader, loader, client, checker, veldat and registry targets
+# Inputs of the reader, loader, client, checker, veldat, demo copy and registry targets
 # may reach 64 KB (128 KB for the two that take four files), so lines over
 # 1,023 bytes and files of thousands of lines are reached.
 #
@@ -19,7 +19,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 [ $# -gt 0 ] && shift
-targets="${*:-ini datfile format client registry logmsg checker dattool}"
+targets="${*:-ini datfile format client registry logmsg checker dattool democopy}"
 jobs="${VEL_JOBS:-2}"
 workers="${VEL_FUZZ_WORKERS:-1}"
 
@@ -40,7 +40,7 @@ for target in $targets; do
   mkdir -p "$work"
   case "$target" in
     client|checker) max_len="-max_len=131072" ;;
-    ini|datfile|registry|dattool) max_len="-max_len=65536" ;;
+    ini|datfile|registry|dattool|democopy) max_len="-max_len=65536" ;;
     logmsg) max_len="-max_len=4096" ;;
     *) max_len="" ;;
   esac

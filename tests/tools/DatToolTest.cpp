@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,15 +155,6 @@ TEST(DatTool, ReplacesAnExistingOutputAndWorksInPlace)
     ASSERT_EQ(RunTool({ "unscramble", "a.dat", "b.ini" }).nExit, 0);
     EXPECT_EQ(ReadFile("b.ini"), strPlain);
     EXPECT_EQ(Names(), (std::set<std::string>{ "a.ini", "a.dat", "b.ini" }));
-#ifndef _WIN32
-    // The mode is set, not left to the umask.
-    const mode_t oldMask = umask(0);
-    ASSERT_EQ(RunTool({ "scramble", "a.ini", "c.dat" }).nExit, 0);
-    umask(oldMask);
-    struct stat st;
-    ASSERT_EQ(stat("c.dat", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
-#endif
 }
 
 TEST(DatTool, FailuresLeaveTheOutputAndTheFolderAsTheyWere)
@@ -308,3 +302,77 @@ TEST(DatTool, AFullDiskLeavesTheOutputAsItWasAndNoTemporary)
     }
 }
 #endif
+
+TEST(DatTool, EveryOutputNameTheSystemTakesWorks)
+{
+    // The longest name a file may have: its temporary must not be longer.
+    WriteFile("a.ini", "[a]\n");
+    const std::string strLongest(255, 'n');
+    ToolRun run = RunTool({ "scramble", "a.ini", strLongest });
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run = RunTool({ "unscramble", strLongest, "back.ini" });
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(ReadFile("back.ini"), "[a]\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{ "a.ini", strLongest, "back.ini" }));
+}
+
+#ifndef _WIN32
+TEST(DatTool, AnExistingOutputKeepsItsModeAndANewOneTakesTheUmask)
+{
+    WriteFile("a.ini", "[a]\n");
+    WriteFile("private.dat", "old");
+    ASSERT_EQ(chmod("private.dat", 0600), 0);
+    WriteFile("shared.dat", "old");
+    ASSERT_EQ(chmod("shared.dat", 0664), 0);
+    struct Case { const char* pszOutput; mode_t umask; mode_t expected; };
+    const Case cases[] = {
+        { "private.dat", 022, 0600 },   // not made world-readable
+        { "shared.dat", 077, 0664 },    // the umask is for new files only
+        { "new-077.dat", 077, 0600 },
+        { "new-022.dat", 022, 0644 },
+        { "new-000.dat", 0, 0666 },
+    };
+    for (const Case& c : cases) {
+        const mode_t oldMask = umask(c.umask);
+        const ToolRun run = RunTool({ "scramble", "a.ini", c.pszOutput });
+        umask(oldMask);
+        ASSERT_EQ(run.nExit, 0) << run.strErr;
+        struct stat st;
+        ASSERT_EQ(lstat(c.pszOutput, &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << c.pszOutput;
+    }
+}
+#endif
+
+TEST(DatTool, TemporariesOfAWriterThatIsGoneAreRemovedByTheNextRun)
+{
+    // A writer killed with kill -9 leaves its temporary unlocked; a live
+    // writer holds the lock of its own (Windows: keeps it open without
+    // sharing). Other names stay whatever they are.
+    WriteFile("a.ini", "[a]\n");
+    WriteFile(".veltmp-0123456789abcdef", std::string(4096, 'x'));
+    WriteFile(".veltmp-fedcba9876543210", "being written");
+    WriteFile(".veltmp-not-ours", "x");
+    std::set<std::string> expected = { "a.ini", "a.dat", ".veltmp-fedcba9876543210",
+                                       ".veltmp-not-ours" };
+#ifdef _WIN32
+    HANDLE hLive = CreateFileA(".veltmp-fedcba9876543210", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hLive, INVALID_HANDLE_VALUE);
+#else
+    fs::create_symlink("a.ini", ".veltmp-00000000000000aa");
+    expected.insert(".veltmp-00000000000000aa");
+    const int fdLive = open(".veltmp-fedcba9876543210", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fdLive, 0);
+    ASSERT_EQ(flock(fdLive, LOCK_EX | LOCK_NB), 0);
+#endif
+    const ToolRun run = RunTool({ "scramble", "a.ini", "a.dat" });
+#ifdef _WIN32
+    CloseHandle(hLive);
+#else
+    close(fdLive);
+#endif
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(ReadFile(".veltmp-fedcba9876543210"), "being written");
+}

@@ -133,10 +133,10 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // file; the library then loads a scratch copy of what was read, so its
     // debug log never lands in the client folder and a file the checker could
     // not read is absent for it, as it is for the client.
-    const fs::path folder = fs::absolute(strFolder);
+    // Opened relative to the folder, as the client opens them from its working folder.
     std::vector<ClientFile> vecFiles;
     for (const char* pszFile : kClientFiles)
-        vecFiles.push_back(ClientFile{pszFile, toolsupport::ReadInputFile((folder / pszFile).string())});
+        vecFiles.push_back(ClientFile{pszFile, toolsupport::ReadInputFileAt(strFolder, pszFile)});
     toolsupport::ScratchFolder scratch("vel-checker-");
     bool bAllRead = true;
     for (const ClientFile& file : vecFiles) {

@@ -1,16 +1,36 @@
 #include "tools/common/SafeFile.h"
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 
 namespace toolsupport {
 
-std::string RandomTempName(const std::string& strBase, int /*nTry*/)
+namespace {
+
+const char   kTempPrefix[]   = ".veltmp-";
+const size_t kTempHexDigits  = 16;
+
+} // namespace
+
+std::string RandomTempName(const std::string& /*strBase*/, int /*nTry*/)
 {
     static std::random_device s_rd;
-    char szHex[24];
+    char szHex[kTempHexDigits + 1];
     std::snprintf(szHex, sizeof(szHex), "%08x%08x", s_rd(), s_rd());
-    return "." + strBase + "." + szHex + ".tmp";
+    return kTempPrefix + std::string(szHex);
+}
+
+bool IsTempName(const std::string& strName)
+{
+    const size_t nPrefix = sizeof(kTempPrefix) - 1;
+    if (strName.size() != nPrefix + kTempHexDigits || strName.compare(0, nPrefix, kTempPrefix) != 0)
+        return false;
+    for (size_t i = nPrefix; i < strName.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(strName[i])) &&
+            (strName[i] < 'a' || strName[i] > 'f'))
+            return false;
+    return true;
 }
 
 std::string DescribeInput(const InputFile& input)

@@ -3,7 +3,8 @@
 // not a regular file, and its size decides before anything is read. An
 // output goes through a temporary of its own in the output's folder (created
 // exclusively, so a planted link is never followed), written, synced and
-// renamed over the target; a failure leaves the target as it was.
+// renamed over the target; a failure leaves the target as it was, and a
+// temporary whose writer died is removed by the next writer in that folder.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,12 @@ struct InputFile {
 // Reads a file from outside whole, within nMaxBytes.
 InputFile       ReadInputFile(const std::string& strPath,
                               std::uint64_t nMaxBytes = kMaxInputBytes);
+// Reads the file strRelative below the folder strFolder, opened relative to
+// the folder (POSIX: one name at a time; Windows: the long-path form), so a
+// file the client opens from its working folder is read however long the
+// folder's path is.
+InputFile       ReadInputFileAt(const std::string& strFolder, const std::string& strRelative,
+                                std::uint64_t nMaxBytes = kMaxInputBytes);
 
 // What an input state means for a person, e.g. "is a folder, not a file";
 // the reason is added for Unreadable.
@@ -44,12 +51,18 @@ std::string     DescribeInput(const InputFile& input);
 // Names the candidates of a temporary file in a folder: the n-th try (from 0)
 // gives a file name without folder. The default gives random names.
 using TempNamer = std::function<std::string(const std::string& strBase, int nTry)>;
-// The default namer: ".<base>.<16 random hex digits>.tmp", whatever the try.
+// The default namer: ".veltmp-<16 random hex digits>", whatever the base and
+// the try: short and of fixed length, so any output name the system takes works.
 std::string     RandomTempName(const std::string& strBase, int nTry);
+// Whether a file name has the form of the default namer's names.
+bool            IsTempName(const std::string& strName);
 
-// Writes the bytes over strPath through a unique temporary beside it, with
-// permissions 0644 (Windows: default security); false with the system's
-// reason when anything fails, the target then as it was and no temporary left.
+// Writes the bytes over strPath through a unique temporary beside it; false
+// with the system's reason when anything fails, the target then as it was
+// and no temporary left. An existing output keeps its permissions, a new one
+// gets 0666 less the umask (Windows: default security). The writer holds its
+// temporary locked (Windows: open without sharing) until the rename, and
+// first removes the temporaries in the folder whose writer is gone.
 bool            WriteOutputFile(const std::string& strPath, const std::string& strBytes,
                                 std::string& strReason, const TempNamer& namer = TempNamer());
 

@@ -6,25 +6,32 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace toolsupport {
 
+// A failure a tool cannot go on from; its text names what and why, e.g.
+// "cannot make a scratch folder in '/tmp': Read-only file system".
+class ToolError : public std::runtime_error {
+public:
+    explicit        ToolError(const std::string& strWhat) : std::runtime_error(strWhat) {}
+};
+
 class ScratchFolder {
 public:
-    explicit        ScratchFolder(const std::string& strPrefix);   // made and entered
+    // Made and entered; throws ToolError when the system's temporary folder
+    // is missing or takes no new folder (after a bounded number of names).
+    explicit        ScratchFolder(const std::string& strPrefix);
                     ~ScratchFolder();                              // left and removed
                     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder&  operator=(const ScratchFolder&) = delete;
 
-    // Copies a file or a folder (with everything below it) to the same
-    // relative place here; false when it cannot be read or copied.
-    bool            CopyIn(const std::filesystem::path& source, const std::string& strRelative);
     // Writes bytes to a file at the relative place here; false on failure.
     bool            Put(const std::string& strRelative, const std::string& strBytes);
 
 private:
-    std::filesystem::path m_previous;
+    std::filesystem::path m_previous;   // empty when the working directory was gone
     std::filesystem::path m_dir;
 };
 

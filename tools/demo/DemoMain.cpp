@@ -29,9 +29,11 @@
 #include "DemoAbi.h"
 #include "standin/graphics/StandinGraphics.h"
 #include "tools/checker/Checks.h"
+#include "tools/common/ClientCopy.h"
 #include "tools/common/GbkText.h"
 #include "tools/common/SafeFile.h"
 #include "tools/common/ScratchFolder.h"
+#include "tools/common/ToolGuard.h"
 #include "tools/demo/DemoPaths.h"
 #include "tools/demo/HostJournals.h"
 #include "tools/demo/LibraryLoader.h"
@@ -559,20 +561,43 @@ private:
     int                       m_nImageFailures = 0;
 };
 
-} // namespace
 
 const char kFooter[] =
     "The images of the three screen modes (demo-mode0.png .. demo-mode2.png) go to the\n"
-    "--out folder. Labels are drawn with the CJK font given by --font.\n"
+    "--out folder. Labels are drawn with the font given by --font (through FreeType; the\n"
+    "Windows build refuses font files and draws ASCII labels).\n"
+    "\n"
+    "The session runs on a scratch copy of what the client reads: the four data files\n"
+    "and the regular files below ani/. A link is followed only when it stays within the\n"
+    "client folder and leads to a file; FIFOs, devices and other links are not copied,\n"
+    "and each path left out is listed.\n"
     "\n"
     "Exit status:\n"
     "  0  done\n"
     "  1  the session ran, but the hub could not be made or an image could not be written\n"
-    "  2  usage error, no ini/ folder, or the library or one of its exports cannot be found\n";
+    "  2  usage error, no ini/ folder, a font that cannot be used, no scratch folder, or\n"
+    "     the library or one of its exports cannot be found\n";
 
-int main(int argc, char** argv)
+// Copies what the client reads into the scratch folder and lists, in the
+// transcript, each path left out with what the client then does.
+void CopyClient(const std::string& strFolder, toolsupport::ScratchFolder& scratch)
 {
-    toolsupport::UseLfLineEnds();   // the same transcript bytes from every build
+    const std::vector<std::string> vecDataFiles = {checker::kEffectFile1024,
+                                                   checker::kEffectFile800, checker::kChangeFile,
+                                                   checker::kSelectionFile};
+    for (const toolsupport::CopyNote& note :
+         toolsupport::CopyClientFolder(strFolder, vecDataFiles, scratch)) {
+        std::string strLine = note.strPath + ": " + note.strWhy;
+        if (note.bDataFile)
+            strLine += std::string(": ") + checker::ConsequenceOfNoFile(note.strPath.c_str());
+        else
+            strLine += ": not copied, not followed";
+        Step(strLine);
+    }
+}
+
+int RunDemo(int argc, char** argv)
+{
     CLI::App app{"Plays the game client on a client folder and draws what it was asked to draw",
                  "vel_demo"};
     // Paths like /work/client are folders, not Windows-style options.
@@ -589,7 +614,8 @@ int main(int argc, char** argv)
     app.add_option("--out", strOut, "folder for the images demo-mode0.png .. demo-mode2.png");
     app.add_option("--library", strLibrary,
                    "the logic library (default: next to this program, else in ../lib)");
-    app.add_option("--font", strFont, "TrueType font (or collection) for the image labels");
+    CLI::Option* pFont =
+        app.add_option("--font", strFont, "font file (TrueType, OpenType or a collection) for the labels");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -604,24 +630,38 @@ int main(int argc, char** argv)
     const std::string strShownOut = strOut;
     fs::create_directories(strOut, ec);
     strOut = fs::absolute(strOut, ec).string();
+    if (ec) {
+        std::cerr << "vel_demo: --out " << strShownOut << ": " << ec.message() << "\n";
+        return 2;
+    }
+    const std::string strClient = fs::absolute(strFolder, ec).string();
+    if (ec) {
+        std::cerr << "vel_demo: " << strFolder << ": " << ec.message() << "\n";
+        return 2;
+    }
     if (strLibrary.empty())
         strLibrary = demo::DefaultLibrary(programFolder).string();
     else
         strLibrary = fs::absolute(strLibrary, ec).string();
     demo::LabelFont font;
     std::string strWhy;
-    if (!font.Load(strFont, strWhy))
-        std::cerr << "vel_demo: font " << strFont << " " << strWhy
-                  << ": labels fall back to ASCII\n";
+    // A font named on the command line must be usable; without one the
+    // default font is used when it is there.
+    if (!strFont.empty() && !font.Load(strFont, demo::kLabelPixels, strWhy)) {
+        std::cerr << "vel_demo: font " << strFont << " " << strWhy;
+        if (pFont->count() > 0) {
+            std::cerr << "\n";
+            return 2;
+        }
+        std::cerr << ": labels fall back to ASCII\n";
+    }
 
     std::cout << "== client folder "
               << (strFolder == sample.folder.string() ? sample.strShown : strFolder)
               << "\n";
     // The session runs on a scratch copy, so the debug log never lands in the client folder.
-    const fs::path folder = fs::absolute(strFolder);
     toolsupport::ScratchFolder scratch("vel-demo-");
-    scratch.CopyIn(folder / "ini", "ini");
-    scratch.CopyIn(folder / "ani", "ani");
+    CopyClient(strClient, scratch);
     // What each file gives the client, read the way the client reads it; the
     // read may log, and the session's log starts empty.
     const checker::LoadCounts counts = checker::CountLoaded();
@@ -629,6 +669,11 @@ int main(int argc, char** argv)
     demo::TakeHostJournals();
 
     std::cout << "== loading the logic library " << fs::path(strLibrary).filename().string() << "\n";
+    // The loader opens what it is given and would wait on a FIFO.
+    if (!fs::is_regular_file(strLibrary, ec)) {
+        std::cerr << "cannot load " << strLibrary << ": not a regular file\n";
+        return 2;
+    }
     demo::LibraryLoader lib;
     if (!lib.Open(strLibrary)) {
         std::cerr << "cannot load " << strLibrary << ": " << lib.Error() << "\n";
@@ -645,4 +690,12 @@ int main(int argc, char** argv)
     std::cout << "\n== images: demo-mode0.png, demo-mode1.png, demo-mode2.png in " << strShownOut
               << "\n";
     return nStatus;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    toolsupport::UseLfLineEnds();   // the same transcript bytes from every build
+    return toolsupport::RunGuarded("vel_demo", argc, [&] { return RunDemo(argc, argv); });
 }

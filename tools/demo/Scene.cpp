@@ -6,8 +6,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #include <stb/stb_easy_font.h>
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
 
 #include "tools/common/SafeFile.h"
 
@@ -20,7 +18,6 @@ const uint32_t kGrid       = 0x2A3038;
 const uint32_t kTitle      = 0xE0E0E0;
 const uint32_t kFailed     = 0xEF5350;
 const uint32_t kEffects    = 0xA5D6A7;
-const float    kLabelPixels = 13.0f;   // label text height
 const int      kLineStep    = 15;      // from one label line to the next
 
 // The code points of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD.
@@ -65,15 +62,8 @@ class Canvas {
 public:
     Canvas(int nWidth, int nHeight, const LabelFont& font)
         : m_nWidth(nWidth), m_nHeight(nHeight),
-          m_pixels(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 3)
+          m_pixels(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 3), m_font(font)
     {
-        if (font.IsLoaded() && stbtt_InitFont(&m_font, font.Data().data(), font.Offset()) != 0) {
-            m_bTrueType = true;
-            m_fScale = stbtt_ScaleForPixelHeight(&m_font, kLabelPixels);
-            int nDescent = 0;
-            int nGap = 0;
-            stbtt_GetFontVMetrics(&m_font, &m_nAscent, &nDescent, &nGap);
-        }
     }
 
     int Width() const { return m_nWidth; }
@@ -119,44 +109,35 @@ public:
     // The width in pixels of one line of text.
     int TextWidth(const std::string& strText) const
     {
-        if (!m_bTrueType)
+        if (!m_font.IsLoaded())
             return stb_easy_font_width(const_cast<char*>(Ascii(strText).c_str()));
-        float fWidth = 0;
-        for (unsigned int nCode : CodePoints(strText)) {
-            int nAdvance = 0;
-            int nBearing = 0;
-            stbtt_GetCodepointHMetrics(&m_font, static_cast<int>(nCode), &nAdvance, &nBearing);
-            fWidth += static_cast<float>(nAdvance) * m_fScale;
-        }
-        return static_cast<int>(fWidth + 0.5f);
+        long nWidth = 0;   // 1/64 pixel
+        for (unsigned int nCode : CodePoints(strText))
+            nWidth += m_font.Advance(nCode);
+        return static_cast<int>((nWidth + 32) / 64);
     }
 
     // One line of text with its top at y.
     void Text(int x, int y, const std::string& strText, uint32_t rgb)
     {
-        if (!m_bTrueType) {
+        if (!m_font.IsLoaded()) {
             EasyText(x, y, Ascii(strText), rgb);
             return;
         }
-        const int nBaseline = y + static_cast<int>(static_cast<float>(m_nAscent) * m_fScale);
-        float fX = static_cast<float>(x);
+        const int nBaseline = y + m_font.Ascent();
+        long nPen = static_cast<long>(x) * 64;   // 1/64 pixel
+        Glyph glyph;
         for (unsigned int nCode : CodePoints(strText)) {
-            int nW = 0;
-            int nH = 0;
-            int nX0 = 0;
-            int nY0 = 0;
-            unsigned char* pGlyph = stbtt_GetCodepointBitmap(&m_font, 0, m_fScale,
-                                                             static_cast<int>(nCode), &nW, &nH,
-                                                             &nX0, &nY0);
-            for (int gy = 0; gy < nH; ++gy)
-                for (int gx = 0; gx < nW; ++gx)
-                    Blend(static_cast<int>(fX) + nX0 + gx, nBaseline + nY0 + gy, rgb,
-                          pGlyph[gy * nW + gx]);
-            stbtt_FreeBitmap(pGlyph, nullptr);
-            int nAdvance = 0;
-            int nBearing = 0;
-            stbtt_GetCodepointHMetrics(&m_font, static_cast<int>(nCode), &nAdvance, &nBearing);
-            fX += static_cast<float>(nAdvance) * m_fScale;
+            const int nLeft = static_cast<int>(nPen / 64);
+            if (m_font.Render(nCode, glyph)) {
+                for (int gy = 0; gy < glyph.nHeight; ++gy)
+                    for (int gx = 0; gx < glyph.nWidth; ++gx)
+                        Blend(nLeft + glyph.nLeft + gx, nBaseline - glyph.nTop + gy, rgb,
+                              glyph.vecCoverage[static_cast<size_t>(gy) *
+                                                    static_cast<size_t>(glyph.nWidth) +
+                                                static_cast<size_t>(gx)]);
+            }
+            nPen += m_font.Advance(nCode);
         }
     }
 
@@ -202,10 +183,7 @@ private:
     int                        m_nWidth;
     int                        m_nHeight;
     std::vector<unsigned char> m_pixels;
-    stbtt_fontinfo             m_font{};
-    bool                       m_bTrueType = false;
-    float                      m_fScale = 1.0f;
-    int                        m_nAscent = 0;
+    const LabelFont&           m_font;
 };
 
 // A rectangle of the canvas.
@@ -258,25 +236,6 @@ void DrawLabel(Canvas& canvas, const SceneBox& box, std::vector<Rect>& vecTaken)
 }
 
 } // namespace
-
-bool LabelFont::Load(const std::string& strPath, std::string& strWhy)
-{
-    const toolsupport::InputFile input = toolsupport::ReadInputFile(strPath);
-    if (input.state != toolsupport::InputState::Read) {
-        strWhy = toolsupport::DescribeInput(input);
-        return false;
-    }
-    std::vector<unsigned char> vecData(input.strBytes.begin(), input.strBytes.end());
-    const int nOffset = stbtt_GetFontOffsetForIndex(vecData.data(), 0);
-    stbtt_fontinfo info;
-    if (nOffset < 0 || stbtt_InitFont(&info, vecData.data(), nOffset) == 0) {
-        strWhy = "is no TrueType font";
-        return false;
-    }
-    m_vecData = std::move(vecData);
-    m_nOffset = nOffset;
-    return true;
-}
 
 Scene::Scene(int nWidth, int nHeight, std::string strTitle)
     : m_nWidth(nWidth), m_nHeight(nHeight), m_strTitle(std::move(strTitle))

@@ -10,26 +10,49 @@
 
 namespace demo {
 
+const int kLabelPixels = 13;   // the labels' text height
+
 struct SceneBox {
     int         x, y, nWidth, nHeight;
     uint32_t    rgb;          // 0xRRGGBB
     std::string strLabel;     // UTF-8, lines separated by "\n"
 };
 
-// A TrueType font (a collection's first face) for the labels; without one,
-// labels fall back to a built-in ASCII font and other characters show as "?".
+// One glyph as the font draws it: coverage 0..255, row by row.
+struct Glyph {
+    int                        nWidth = 0;    // of the bitmap, in pixels
+    int                        nHeight = 0;
+    int                        nLeft = 0;     // from the pen to the bitmap's left edge
+    int                        nTop = 0;      // from the baseline up to the bitmap's top row
+    std::vector<unsigned char> vecCoverage;   // nWidth x nHeight
+};
+
+// A font file (a collection's first face) for the labels, drawn at one pixel
+// size. The file is untrusted input: it is read whole within the size limit
+// and parsed by FreeType, which refuses what it cannot read; the Windows
+// build has no FreeType and refuses every font file. Without a font, labels
+// fall back to a built-in ASCII font and other characters show as "?".
 class LabelFont {
 public:
-                LabelFont() = default;
-    // Loads the font file; false (and a reason) when it cannot be used.
-    bool        Load(const std::string& strPath, std::string& strWhy);
-    bool        IsLoaded() const { return !m_vecData.empty(); }
-    const std::vector<unsigned char>& Data() const { return m_vecData; }
-    int         Offset() const { return m_nOffset; }
+                LabelFont();
+                ~LabelFont();
+                LabelFont(const LabelFont&) = delete;
+    LabelFont&  operator=(const LabelFont&) = delete;
+
+    // Loads the font file for text nPixels high; false (and why) when it
+    // cannot be used.
+    bool        Load(const std::string& strPath, int nPixels, std::string& strWhy);
+    bool        IsLoaded() const;
+    // Pixels from a line's top to its baseline.
+    int         Ascent() const;
+    // The pen's advance for the character, in 1/64 pixel (0 when it has none).
+    long        Advance(unsigned int nCode) const;
+    // The character's bitmap; false when the font cannot draw it.
+    bool        Render(unsigned int nCode, Glyph& glyph) const;
 
 private:
-    std::vector<unsigned char> m_vecData;
-    int                        m_nOffset = 0;
+    struct Face;
+    Face*       m_pFace = nullptr;
 };
 
 class Scene {

@@ -1,7 +1,7 @@
 // Input and output files on Windows: attributes and the file type decide
 // before anything is read; temporaries are created with CREATE_NEW (which
-// fails on any existing name, a link included), flushed and moved over the
-// target with MoveFileEx.
+// fails on any existing name, a link included) and no sharing, flushed and
+// moved over the target with MoveFileEx.
 #include "tools/common/SafeFile.h"
 
 #include <cstdio>
@@ -61,10 +61,57 @@ std::string SystemReason(unsigned long nCode)
     return str;
 }
 
-InputFile ReadInputFile(const std::string& strPath, std::uint64_t nMaxBytes)
+namespace {
+
+// The text in UTF-16, read in the ANSI code page as the "A" functions read it.
+std::wstring Wide(const std::string& str)
+{
+    if (str.empty())
+        return std::wstring();
+    const int nIn = static_cast<int>(str.size());
+    const int nWide = MultiByteToWideChar(CP_ACP, 0, str.data(), nIn, nullptr, 0);
+    if (nWide <= 0)
+        return std::wstring();
+    std::wstring wstr(static_cast<size_t>(nWide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, str.data(), nIn, wstr.data(), nWide);
+    return wstr;
+}
+
+// The long-path form ("\\?\C:\..." or "\\?\UNC\server\...") of the file
+// strRelative below strFolder, which no MAX_PATH limit applies to; empty when
+// the folder's full path cannot be formed.
+std::wstring LongPath(const std::string& strFolder, const std::string& strRelative)
+{
+    const std::wstring wstrFolder = Wide(strFolder.empty() ? std::string(".") : strFolder);
+    const DWORD dwNeed = GetFullPathNameW(wstrFolder.c_str(), 0, nullptr, nullptr);
+    if (dwNeed == 0)
+        return std::wstring();
+    std::wstring wstrFull(dwNeed, L'\0');
+    const DWORD dwLen = GetFullPathNameW(wstrFolder.c_str(), dwNeed, wstrFull.data(), nullptr);
+    if (dwLen == 0 || dwLen >= dwNeed)
+        return std::wstring();
+    wstrFull.resize(dwLen);
+    std::wstring wstrPath;
+    if (wstrFull.compare(0, 4, L"\\\\?\\") == 0)
+        wstrPath = wstrFull;
+    else if (wstrFull.compare(0, 2, L"\\\\") == 0)
+        wstrPath = L"\\\\?\\UNC\\" + wstrFull.substr(2);
+    else
+        wstrPath = L"\\\\?\\" + wstrFull;
+    if (wstrPath.back() != L'\\')
+        wstrPath += L'\\';
+    // The long-path form takes no "/" and no "." or ".." part: the relative
+    // name is one of the tools' own ("ini/AniSelection.ini").
+    for (wchar_t ch : Wide(strRelative))
+        wstrPath += ch == L'/' ? L'\\' : ch;
+    return wstrPath;
+}
+
+// Reads the file at the UTF-16 path whole, within nMaxBytes.
+InputFile ReadWide(const std::wstring& wstrPath, std::uint64_t nMaxBytes)
 {
     InputFile input;
-    const DWORD dwAttr = GetFileAttributesA(strPath.c_str());
+    const DWORD dwAttr = GetFileAttributesW(wstrPath.c_str());
     if (dwAttr == INVALID_FILE_ATTRIBUTES) {
         const DWORD dwError = GetLastError();
         input.state = IsMissing(dwError) ? InputState::Missing : InputState::Unreadable;
@@ -75,7 +122,7 @@ InputFile ReadInputFile(const std::string& strPath, std::uint64_t nMaxBytes)
         input.state = InputState::Folder;
         return input;
     }
-    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE h = CreateFileW(wstrPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         input.state = InputState::Unreadable;
@@ -122,12 +169,51 @@ InputFile ReadInputFile(const std::string& strPath, std::uint64_t nMaxBytes)
     return input;
 }
 
+// Removes the temporaries in the folder whose writer is gone: a writer keeps
+// its temporary open without sharing until the rename, so deleting a live
+// writer's temporary fails, and only a dead writer's goes.
+void RemoveAbandonedTemporaries(const std::string& strFolder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = FindFirstFileA((strFolder + "\\.veltmp-*").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const bool bPlain = (found.dwFileAttributes &
+                             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+        if (bPlain && IsTempName(found.cFileName))
+            DeleteFileA((strFolder + "\\" + found.cFileName).c_str());
+    } while (FindNextFileA(hFind, &found));
+    FindClose(hFind);
+}
+
+} // namespace
+
+InputFile ReadInputFile(const std::string& strPath, std::uint64_t nMaxBytes)
+{
+    return ReadWide(Wide(strPath), nMaxBytes);
+}
+
+InputFile ReadInputFileAt(const std::string& strFolder, const std::string& strRelative,
+                          std::uint64_t nMaxBytes)
+{
+    const std::wstring wstrPath = LongPath(strFolder, strRelative);
+    if (wstrPath.empty()) {
+        InputFile input;
+        input.state = InputState::Unreadable;
+        input.strReason = SystemReason(GetLastError());
+        return input;
+    }
+    return ReadWide(wstrPath, nMaxBytes);
+}
+
 bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
                      std::string& strReason, const TempNamer& namer)
 {
     const std::string strFolder = FolderOf(strPath);
     const std::string strBase = NameOf(strPath);
     const TempNamer& pick = namer ? namer : TempNamer(RandomTempName);
+    RemoveAbandonedTemporaries(strFolder);
     std::string strTemp;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int nTry = 0; nTry < 100 && h == INVALID_HANDLE_VALUE; ++nTry) {
