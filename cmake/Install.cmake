@@ -66,6 +66,7 @@ install(TARGETS vellogic EXPORT VelLogicTargets
 set_target_properties(vellogic PROPERTIES EXPORT_NAME vellogic)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vellogic DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT Headers FILES_MATCHING PATTERN "*.h")
+install(FILES ${VEL_VERSION_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellogic COMPONENT Headers)
 
 if(WIN32 AND DEFINED VEL_ABI_DIR)
   install(FILES ${VEL_ABI_DIR}/VelLogic.lib ${VEL_ABI_DIR}/VelLogic.def

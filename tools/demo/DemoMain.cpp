@@ -25,6 +25,7 @@
 #include <CLI/CLI.hpp>
 
 #include <vellogic/VelLogicAll.h>
+#include <vellogic/Version.h>
 
 #include "DemoAbi.h"
 #include "standin/graphics/StandinGraphics.h"
@@ -585,7 +586,7 @@ int main(int argc, char** argv)
     // Paths like /work/client are folders, not Windows-style options.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
-    app.set_version_flag("--version", "vel_demo " VEL_TOOLS_VERSION);
+    app.set_version_flag("--version", "vel_demo " VELLOGIC_VERSION_STRING);
     std::string strFolder = VEL_DEMO_DEFAULT_CLIENT;
     std::string strOut = ".";
     std::string strLibrary;
