@@ -11,9 +11,16 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(vel_mingw_triple i686-w64-mingw32)
 set(vel_mingw_root /usr/${vel_mingw_triple})
-# The MinGW GCC's own folder (posix threads): its libstdc++ headers and
-# libraries, and the crtbegin.o/crtend.o that register the DWARF unwind tables.
-set(vel_mingw_gcc_dir /usr/lib/gcc/${vel_mingw_triple}/12-posix)
+# The MinGW GCC's own folder (posix threads), where its libgcc lies: its
+# libstdc++ headers and libraries, and the crtbegin.o/crtend.o that register
+# the DWARF unwind tables.
+execute_process(COMMAND ${vel_mingw_triple}-g++-posix -print-libgcc-file-name
+                OUTPUT_VARIABLE vel_mingw_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE vel_mingw_status)
+if(NOT vel_mingw_status EQUAL 0 OR NOT EXISTS "${vel_mingw_libgcc}")
+  message(FATAL_ERROR "${vel_mingw_triple}-g++-posix (g++-mingw-w64-i686) is needed for its C++ runtime")
+endif()
+get_filename_component(vel_mingw_gcc_dir ${vel_mingw_libgcc} DIRECTORY)
 set(vel_llvm_dir /usr/lib/llvm-14/bin)
 
 find_program(CMAKE_C_COMPILER NAMES clang clang-14 HINTS ${vel_llvm_dir} REQUIRED)
@@ -37,12 +44,14 @@ endforeach()
 set(vel_gcc_abi "-D__GXX_TYPEINFO_EQUALITY_INLINE=0 -D__GXX_MERGED_TYPEINFO_NAMES=0 -D_REENTRANT")
 set(CMAKE_C_FLAGS_INIT "-gcodeview -g -D_REENTRANT")
 set(CMAKE_CXX_FLAGS_INIT "-gcodeview -g ${vel_gcc_abi} -nostdinc++${vel_cxx_includes}")
-# -B finds GCC's crtbegin.o/crtend.o before MinGW-w64's empty ones; libstdc++
-# threads through winpthreads.
+# -B finds GCC's crtbegin.o/crtend.o before MinGW-w64's empty ones, -L its
+# libstdc++ and libgcc; --pdb= writes <output>.pdb, /pdbaltpath records only
+# its file name.
 set(vel_link_flags "-Wno-unused-command-line-argument -fuse-ld=lld -B${vel_mingw_gcc_dir} -L${vel_mingw_gcc_dir} -Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB%")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${vel_link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${vel_link_flags}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${vel_link_flags}")
+# The posix runtime's threads are winpthreads.
 set(CMAKE_C_STANDARD_LIBRARIES "-lpthread" CACHE STRING "")
 set(CMAKE_CXX_STANDARD_LIBRARIES "-lpthread" CACHE STRING "")
 
