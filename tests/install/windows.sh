@@ -92,23 +92,28 @@ for list in exported-functions internal-functions; do
   [ -z "$missing" ] || fail "VelLogic.pdb lacks these $list: $missing"
 done
 # Addresses to names with source file and line, as a debugger shows a crash:
-# QueryVelLogic by its export's address, a CVelIni method by the PDB's own.
+# QueryVelLogic by its export's RVA, a CVelIni method by the PDB's own
+# (section:offset), each given to llvm-symbolizer as the address it has at the
+# DLL's preferred image base.
 image_base=$("$(tool llvm-readobj)" --file-headers "$sdk/bin/VelLogic.dll" |
              sed -n 's/^ *ImageBase: //p')
 query_rva=$(awk '$1 == "?QueryVelLogic@@YAPAVIVelLogic@@XZ" { print $2 }' "$scratch/exports.txt")
 ini_public=$("$pdbutil" dump --publics "$sdk/bin/VelLogic.pdb" |
-             awk '/S_PUB32 .*`__ZN7CVelIni8ReadLine/ { getline; sub(/.*addr = /, ""); print; exit }')
-text_rva=$("$(tool llvm-readobj)" --sections "$sdk/bin/VelLogic.dll" |
-           awk -v section="${ini_public%%:*}" '
-             /Number: / { n = $2 } /VirtualAddress:/ && n == section + 0 { print $2; exit }')
-[ -n "$image_base" ] && [ -n "$query_rva" ] && [ -n "$ini_public" ] && [ -n "$text_rva" ] ||
-  fail "no address for QueryVelLogic or CVelIni::ReadLine (base '$image_base', '$query_rva', '$ini_public', '$text_rva')"
+             awk '/S_PUB32 .*`__ZN7CVelIni8ReadLine/ { getline; sub(/.*addr = /, "");
+                                                     sub(/:/, " "); print $1 + 0, $2 + 0; exit }')
+ini_section=${ini_public% *}
+ini_offset=${ini_public#* }
+section_rva=$("$(tool llvm-readobj)" --sections "$sdk/bin/VelLogic.dll" |
+              awk -v section="$ini_section" '
+                /Number: / { n = $2 } /VirtualAddress:/ && n == section + 0 { print $2; exit }')
+[ -n "$image_base" ] && [ -n "$query_rva" ] && [ -n "$ini_public" ] && [ -n "$section_rva" ] ||
+  fail "no address for QueryVelLogic or CVelIni::ReadLine (base '$image_base', '$query_rva', '$ini_public', '$section_rva')"
 query_va=$(printf '0x%x' $((image_base + query_rva)))
-ini_va=$(printf '0x%x' $((image_base + text_rva + ${ini_public#*:})))
+ini_va=$(printf '0x%x' $((image_base + section_rva + ini_offset)))
 (cd "$sdk/bin" && "$(tool llvm-symbolizer)" --obj VelLogic.dll "$query_va" "$ini_va") \
   >"$scratch/symbolized.txt"
 # Two entries of two lines: a name, then file:line:column.
-awk -v q="$query_va" -v i="$ini_va" '
+awk '
   NF == 0 { next }
   { line[++n] = $0 }
   END {
