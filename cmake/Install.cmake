@@ -43,7 +43,7 @@ endif()
 # library file of an earlier install stays behind for a consumer to pick up,
 # and touches nothing it did not install itself.
 set(vel_manifest_dir ${CMAKE_INSTALL_DATADIR}/vellogic/install-manifest-${PROJECT_VERSION_MAJOR})
-set(vel_components Runtime Headers Development MsvcSdk HostStandins Tools Demo SdkDocs Docs)
+set(vel_components Runtime Headers Development MsvcSdk HostStandins Tools Demo SdkDocs Docs Symbols)
 install(CODE "
   set(vel_manifest_dir \"${vel_manifest_dir}\")
   set(vel_components \"${vel_components}\")
@@ -85,13 +85,29 @@ endif()
 vel_install(Runtime FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${vel_licensedir}
             COMPONENT Runtime)
 
-# The headers: a component of their own (the SDK's), and part of Development,
-# so that installing Development alone gives a package a consumer can build with.
+# The headers (with the generated vellogic/Version.h): a component of their
+# own (the SDK's), and part of Development, so that installing Development
+# alone gives a package a consumer can build with.
 foreach(component Headers Development)
   vel_install(${component} DIRECTORY ${PROJECT_SOURCE_DIR}/include/vellogic
               DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ${component}
               FILES_MATCHING PATTERN "*.h")
+  vel_install(${component} FILES ${VEL_VERSION_HEADER}
+              DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellogic COMPONENT ${component})
 endforeach()
+
+# The program databases (CodeView, from the Windows toolchain) beside their
+# binaries: a debugger or crash-dump tool finds <name>.pdb next to the DLL or
+# program, the name its debug directory records.
+if(WIN32)
+  foreach(vel_pdb_target vellogic vel_checker veldat)
+    if(TARGET ${vel_pdb_target})
+      vel_install(Symbols FILES
+        "$<TARGET_FILE_DIR:${vel_pdb_target}>/$<TARGET_FILE_BASE_NAME:${vel_pdb_target}>.pdb"
+        DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Symbols)
+    endif()
+  endforeach()
+endif()
 
 if(WIN32 AND DEFINED VEL_ABI_DIR)
   vel_install(MsvcSdk FILES ${VEL_ABI_DIR}/VelLogic.lib ${VEL_ABI_DIR}/VelLogic.def

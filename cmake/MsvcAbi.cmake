@@ -119,6 +119,17 @@ function(vel_msvc_library target)
 
   vel_component(vl_abi ${PROJECT_SOURCE_DIR}/ani/MsvcForms.cpp)
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:vl_abi> ${out}.mingw.def)
+  # Entries of a dllexport class that GCC exports and clang does not: the
+  # complete-object constructors of IMyAniMgr (the base-object ones under a
+  # second name, as GCC has them: the class has no virtual base) and the
+  # classes' type_info objects. Named here so that the export table stays the
+  # one the library has always had (tests/abi/exports.dll.txt).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    foreach(export _ZN9IMyAniMgrC1Ev=_ZN9IMyAniMgrC2Ev _ZN9IMyAniMgrC1ERKS_=_ZN9IMyAniMgrC2ERKS_
+                   _ZTI6CMyAni,DATA _ZTI9IMyAniMgr,DATA)
+      target_link_options(${target} PRIVATE "SHELL:-Xlinker -Xlink=-export:${export}")
+    endforeach()
+  endif()
   if(TARGET vl_ani)
     vel_msvc_swap_source(vl_ani HostAniCalls.cpp)
   endif()

@@ -4,8 +4,10 @@
 # Windows build (preset win32-release):
 #   cmake --preset win32-release && cmake --build --preset win32-release
 #   cpack --config build/win32-release/CPackConfig.cmake -B build/win32-release/package
-# It holds the components Runtime, Headers, MsvcSdk, Tools and SdkDocs in one
-# archive; docs/sdk.md lists its files.
+# It holds the components Runtime, Headers, MsvcSdk, Tools, SdkDocs and
+# Symbols (the PDBs) of cmake/Install.cmake in one archive; docs/sdk.md lists
+# its files. Stripping (llvm-strip) drops the DWARF the C++ runtime's objects
+# bring and keeps the debug directory that names each PDB.
 #
 # Linux: from an optimised build (the test command uses the bench preset's):
 #   cpack --config build/bench/CPackConfig.cmake -B build/bench/archives
@@ -48,7 +50,7 @@ if(WIN32)
   set(CPACK_GENERATOR "ZIP")
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-  set(CPACK_COMPONENTS_ALL Runtime Headers MsvcSdk Tools SdkDocs)
+  set(CPACK_COMPONENTS_ALL Runtime Headers MsvcSdk Tools SdkDocs Symbols)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
   include(CPack)

@@ -24,6 +24,8 @@ target_include_directories(vellogic PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DI
 # What the public headers need of a consumer's compiler (tests/install checks
 # each header alone under it).
 target_compile_features(vellogic PUBLIC cxx_std_11)
+# vellogic/Version.h is generated into the build tree (cmake/Version.cmake).
+target_include_directories(vellogic PUBLIC $<BUILD_INTERFACE:${VEL_VERSION_INCLUDE_DIR}>)
 target_link_libraries(vellogic PRIVATE velbase)
 if(WIN32)
   set_target_properties(vellogic PROPERTIES OUTPUT_NAME VelLogic PREFIX "")
@@ -76,6 +78,7 @@ endif()
 
 # What ships: a versioned file name and SONAME off Windows, and the API only.
 set_target_properties(vellogic PROPERTIES VERSION ${PROJECT_VERSION})
+vel_version_resource(vellogic "VelLogic client logic library")
 if(NOT WIN32)
   set_target_properties(vellogic PROPERTIES SOVERSION ${PROJECT_VERSION_MAJOR})
   set(vel_version_script ${PROJECT_SOURCE_DIR}/cmake/vellogic.map)

@@ -84,7 +84,7 @@ install and consumers:step_install
 embedding (add_subdirectory, FetchContent):step_embedding
 benchmark smoke (reduced sizes, not timed):step_bench_smoke
 Linux archives (.tar.gz, .deb, lintian):step_linux_archives
-win32 build (MinGW-w64 i686):step_windows_build
+win32 build (clang + lld, i686-w64-mingw32):step_windows_build
 win32 tests under Wine:step_windows_tests
 win32 SDK archive and its consumers:step_windows_sdk
 cross-build differential (300 client folders):step_differential

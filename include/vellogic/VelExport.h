@@ -3,9 +3,10 @@
 //
 // On Windows the marked entries keep their GCC names in the export table,
 // next to the MSVC names that cmake/MsvcAbi.cmake adds for an MSVC-built
-// host: our own GCC-built tests and tools link by the GCC names and GCC's
-// conventions, an MSVC host imports only the MSVC names (the two sets cannot
-// collide: "_Z..." against "?..."; the text functions' C names are shared).
+// host: our own tests and tools, built for MinGW, link by the GCC names and
+// GCC's conventions, an MSVC host imports only the MSVC names (the two sets
+// cannot collide: "_Z..." against "?..."; the text functions' C names are
+// shared).
 #pragma once
 
 #if defined(_WIN32)

@@ -1,6 +1,8 @@
 # The shipped library holds none of the test hooks; its test build holds them
 # all (so that a symbol table without names cannot pass for a clean one).
 #   cmake -DSHIPPED=<library> -DTESTING=<library> -DNM=<nm> -P CheckNoHooks.cmake
+# A Windows DLL keeps its symbols in its program database, not in the DLL:
+# there SHIPPED and TESTING name the PDBs and NM is llvm-pdbutil.
 foreach(var SHIPPED TESTING NM)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckNoHooks.cmake needs -D${var}=...")
@@ -9,13 +11,19 @@ endforeach()
 
 # Names of the hooks (platform/testing/, tests/base/PureCallProbe.h), demangled.
 set(hooks "RunPureCallProbe" "platform::testing::InjectMonitors")
-if(NOT SHIPPED MATCHES "\\.dll$")
+if(NOT SHIPPED MATCHES "\\.(dll|pdb)$")
   list(APPEND hooks "platform::SetRegistryRootForTesting")
 endif()
 
-# The demangled names of every symbol of the file (static and dynamic).
+# The demangled names of every symbol of the file (static and dynamic; of a
+# PDB, every function's and global's record).
 function(symbols_of file out)
-  execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE listing ERROR_QUIET)
+  if(file MATCHES "\\.pdb$")
+    execute_process(COMMAND ${NM} dump --symbols --globals ${file} OUTPUT_VARIABLE listing
+                    ERROR_QUIET)
+  else()
+    execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE listing ERROR_QUIET)
+  endif()
   set(${out} "${listing}" PARENT_SCOPE)
 endfunction()
 

@@ -2,6 +2,9 @@
 # Makes the Windows SDK archive from an optimised Windows build tree (cpack),
 # unpacks it and uses only what it holds, as the game's developers would:
 #  - its file list is the one docs/sdk.md gives;
+#  - the DLL and the tools carry a VERSIONINFO resource and name their PDBs,
+#    which match them; the DLL's PDB names its exported functions and the
+#    library's own, and llvm-symbolizer turns addresses into file and line;
 #  - the MSVC-ABI test host (tests/abi/MsvcHost.cpp, clang in MSVC mode, no C
 #    runtime) is linked against the archive's VelLogic.lib and runs under Wine
 #    with the archive's VelLogic.dll beside it;
@@ -41,6 +44,91 @@ sed -n '/^## Contents/,/^## /s/^    \([^ ].*\)$/\1/p' "$source_dir/docs/sdk.md" 
 [ -s "$scratch/expected.txt" ] || fail "docs/sdk.md lists no contents"
 diff -u "$scratch/expected.txt" "$scratch/contents.txt" ||
   fail "the archive's files differ from docs/sdk.md (- listed, + in the archive)"
+
+# Debug symbols: each binary's debug directory names its PDB, which lies beside
+# it with the same GUID and age; the DLL's PDB knows every exported function
+# and the library's own code, and turns addresses into names, files and lines.
+pdbutil=$(tool llvm-pdbutil)
+# The PDB's GUID and age as "{GUID} age", from its own header.
+pdb_identity() {
+  "$pdbutil" dump --summary "$1" |
+    awk '$1 == "GUID:" { guid = $2 } $1 == "Age:" { age = $2 } END { print guid, age }'
+}
+# The GUID and age the binary's debug directory records, in the same form.
+binary_pdb_identity() {
+  "$(tool llvm-readobj)" --coff-debug-directory "$1" | awk '
+    /PDBGUID:/ { gsub(/[()]/, ""); for (i = 2; i <= 17; i++) b[i - 2] = $i }
+    /PDBAge:/ { age = $2 }
+    END { printf "{%s%s%s%s-%s%s-%s%s-%s%s-%s%s%s%s%s%s} %s\n", b[3], b[2], b[1], b[0], b[5], b[4],
+          b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15], age }'
+}
+for binary in VelLogic.dll vel_checker.exe veldat.exe; do
+  pdb="$sdk/bin/${binary%.*}.pdb"
+  [ -f "$pdb" ] || fail "no ${binary%.*}.pdb beside $binary"
+  named=$("$(tool llvm-readobj)" --coff-debug-directory "$sdk/bin/$binary" |
+          sed -n 's/^ *PDBFileName: //p')
+  [ "$named" = "${binary%.*}.pdb" ] || fail "$binary names its PDB '$named', not ${binary%.*}.pdb"
+  [ "$(binary_pdb_identity "$sdk/bin/$binary")" = "$(pdb_identity "$pdb")" ] ||
+    fail "$binary records $(binary_pdb_identity "$sdk/bin/$binary"), its PDB is $(pdb_identity "$pdb")"
+done
+
+# The exports of the DLL by name and address (MSVC names and GCC names).
+"$(tool llvm-readobj)" --coff-exports "$sdk/bin/VelLogic.dll" |
+  awk '$1 == "Name:" { name = $2 } $1 == "RVA:" { print name, $2 }' >"$scratch/exports.txt"
+[ -s "$scratch/exports.txt" ] || fail "VelLogic.dll has no exports"
+# Every exported function (GCC's names; the data, tables and type_info, aside)
+# is a procedure of the PDB, by its qualified name; so are these of the
+# library's own code, never exported.
+"$pdbutil" dump --globals "$sdk/bin/VelLogic.pdb" |
+  sed -n 's/.* S_PROCREF \[[^]]*\] `\(.*\)`$/\1/p' | LC_ALL=C sort -u >"$scratch/pdb-procs.txt"
+awk '$1 ~ /^_Z/ && $1 !~ /^_ZT[IV]/ { print $1 } $1 ~ /^[A-Za-z]/ { print $1 }' \
+  "$scratch/exports.txt" | "$(tool llvm-cxxfilt)" | sed 's/(.*//' | LC_ALL=C sort -u \
+  >"$scratch/exported-functions.txt"
+printf '%s\n' 'CVelDatFile::Open' 'CVelIni::ReadLine' 'platform::GuardedCall' | LC_ALL=C sort \
+  >"$scratch/internal-functions.txt"
+for list in exported-functions internal-functions; do
+  [ -s "$scratch/$list.txt" ] || fail "no $list to look up"
+  missing=$(LC_ALL=C comm -23 "$scratch/$list.txt" "$scratch/pdb-procs.txt")
+  [ -z "$missing" ] || fail "VelLogic.pdb lacks these $list: $missing"
+done
+# Addresses to names with source file and line, as a debugger shows a crash:
+# QueryVelLogic by its export's RVA, a CVelIni method by the PDB's own
+# (section:offset), each given to llvm-symbolizer as the address it has at the
+# DLL's preferred image base.
+image_base=$("$(tool llvm-readobj)" --file-headers "$sdk/bin/VelLogic.dll" |
+             sed -n 's/^ *ImageBase: //p')
+query_rva=$(awk '$1 == "?QueryVelLogic@@YAPAVIVelLogic@@XZ" { print $2 }' "$scratch/exports.txt")
+ini_public=$("$pdbutil" dump --publics "$sdk/bin/VelLogic.pdb" |
+             awk '/S_PUB32 .*`__ZN7CVelIni8ReadLine/ { getline; sub(/.*addr = /, "");
+                                                     sub(/:/, " "); print $1 + 0, $2 + 0; exit }')
+ini_section=${ini_public% *}
+ini_offset=${ini_public#* }
+section_rva=$("$(tool llvm-readobj)" --sections "$sdk/bin/VelLogic.dll" |
+              awk -v section="$ini_section" '
+                /Number: / { n = $2 } /VirtualAddress:/ && n == section + 0 { print $2; exit }')
+[ -n "$image_base" ] && [ -n "$query_rva" ] && [ -n "$ini_public" ] && [ -n "$section_rva" ] ||
+  fail "no address for QueryVelLogic or CVelIni::ReadLine (base '$image_base', '$query_rva', '$ini_public', '$section_rva')"
+query_va=$(printf '0x%x' $((image_base + query_rva)))
+ini_va=$(printf '0x%x' $((image_base + section_rva + ini_offset)))
+(cd "$sdk/bin" && "$(tool llvm-symbolizer)" --obj VelLogic.dll "$query_va" "$ini_va") \
+  >"$scratch/symbolized.txt"
+# Two entries of two lines: a name, then file:line:column.
+awk '
+  NF == 0 { next }
+  { line[++n] = $0 }
+  END {
+    ok = n == 4 && line[1] ~ /QueryVelLogic/ && line[2] ~ /logic\/VelLogic\.cpp:[1-9][0-9]*:/ &&
+         line[3] ~ /CVelIni.*ReadLine/ && line[4] ~ /base\/VelIni\.cpp:[1-9][0-9]*:/
+    exit ok ? 0 : 1
+  }' "$scratch/symbolized.txt" ||
+  fail "llvm-symbolizer did not name $query_va and $ini_va with file and line: $(cat "$scratch/symbolized.txt")"
+
+# Stripping kept each binary's VERSIONINFO resource (its contents are checked
+# on the build, test_abi_version_info).
+for binary in VelLogic.dll vel_checker.exe veldat.exe; do
+  "$(tool llvm-readobj)" --coff-resources "$sdk/bin/$binary" | grep -q 'Type: VERSIONINFO (ID 16)' ||
+    fail "$binary has no VERSIONINFO resource"
+done
 
 # The test host, linked against the archive's import library.
 host="$scratch/host"

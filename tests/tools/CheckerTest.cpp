@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <vellogic/VelLogic.h>
+#include <vellogic/Version.h>
 
 #include "ani/MyAniMgr.h"
 #include "effect/My3DEffectConfig.h"
@@ -428,7 +429,7 @@ TEST(Checker, HelpListsTheExitCodesAndVersionIsTheProjects)
         EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
     run = RunChecker({"--version"});
     EXPECT_EQ(run.nStatus, 0);
-    EXPECT_EQ(run.strOut, "vel_checker " VEL_TOOLS_VERSION "\n");
+    EXPECT_EQ(run.strOut, "vel_checker " VELLOGIC_VERSION_STRING "\n");
 }
 
 TEST(Checker, AFolderThatIsMissingOrAFileSaysSo)

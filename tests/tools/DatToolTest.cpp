@@ -24,6 +24,8 @@
 #include "tests/common/posix/FileSizeLimit.h"
 #endif
 
+#include <vellogic/Version.h>
+
 #include "base/VelDatFile.h"
 #include "base/VelIni.h"
 #include "tests/common/TestSupport.h"
@@ -84,7 +86,7 @@ TEST(DatTool, HelpVersionAndUsageErrors)
         EXPECT_NE(help.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << help.strOut;
     ToolRun version = RunTool({ "--version" });
     EXPECT_EQ(version.nExit, 0);
-    EXPECT_EQ(version.strOut, "veldat " VEL_TOOLS_VERSION "\n");
+    EXPECT_EQ(version.strOut, "veldat " VELLOGIC_VERSION_STRING "\n");
 
     const std::vector<std::vector<std::string>> bad = {
         {}, { "shuffle", "a", "b" }, { "scramble" }, { "scramble", "a" },

@@ -13,6 +13,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <vellogic/Version.h>
+
 #include "tools/checker/CheckerApp.h"
 #include "tools/checker/Checks.h"
 #include "tools/checker/ClientState.h"
@@ -91,7 +93,7 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     // Paths like /work/client are folders, not Windows-style options.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
-    app.set_version_flag("--version", "vel_checker " VEL_TOOLS_VERSION);
+    app.set_version_flag("--version", "vel_checker " VELLOGIC_VERSION_STRING);
     std::string strFolder = ".";
     bool bJson = false;
     int nMode = 0;

@@ -10,6 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <vellogic/Version.h>
+
 #include "base/VelDatFile.h"
 #include "tools/common/GbkText.h"
 #include "tools/common/SafeFile.h"
@@ -159,7 +161,7 @@ int RunDatTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
                  "(code page 936), the client's code page.", "veldat"};
     app.allow_windows_style_options(false);
     app.footer(kFooter);
-    app.set_version_flag("--version", "veldat " VEL_TOOLS_VERSION);
+    app.set_version_flag("--version", "veldat " VELLOGIC_VERSION_STRING);
     app.require_subcommand(1);
     struct Files {
         std::string strIn;

@@ -25,6 +25,7 @@
 #include <CLI/CLI.hpp>
 
 #include <vellogic/VelLogicAll.h>
+#include <vellogic/Version.h>
 
 #include "DemoAbi.h"
 #include "standin/graphics/StandinGraphics.h"
@@ -603,7 +604,7 @@ int RunDemo(int argc, char** argv)
     // Paths like /work/client are folders, not Windows-style options.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
-    app.set_version_flag("--version", "vel_demo " VEL_TOOLS_VERSION);
+    app.set_version_flag("--version", "vel_demo " VELLOGIC_VERSION_STRING);
     const fs::path programFolder = demo::ProgramFolder(argv[0]);
     const demo::SampleClient sample = demo::DefaultClient(programFolder);
     std::string strFolder = sample.folder.string();

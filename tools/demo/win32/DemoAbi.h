@@ -25,7 +25,8 @@ inline CMyAni* MakeFace(IMyAniMgr* pMgr, FaceSlot slot, void* pStorage, int nFac
     if (bMsvcForm) {
         typedef CMyAni* (__attribute__((thiscall)) * MsvcFaceFn)(IMyAniMgr*, void*, int, int);
         void** ppTable = nullptr;
-        std::memcpy(&ppTable, pMgr, sizeof(ppTable));
+        // The object's first word is its table: copied on purpose.
+        std::memcpy(&ppTable, static_cast<const void*>(pMgr), sizeof(ppTable));
         MsvcFaceFn pFace = nullptr;
         std::memcpy(&pFace, &ppTable[static_cast<int>(slot)], sizeof(pFace));
         return pFace(pMgr, pStorage, nFace, nData);
