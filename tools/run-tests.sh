@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every test suite: native under AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak detection on), the string thread test under ThreadSanitizer, each fuzz
-# target for a short while, a Clang build with warnings as errors, a short run of
+# target for a short while, a Clang build with warnings as errors and its whole
+# test suite (the code as another compiler makes it), a short run of
 # the benchmarks, an install with the consumer projects built against it, the
 # library embedded in another project, the Linux archives (.tar.gz, .deb), then
 # the 32-bit Windows build under Wine and the SDK archive with its consumers.
@@ -39,7 +40,7 @@ step_fuzz_smoke() {
 step_clang_build() {
   cmake --preset native-clang
   cmake --build --preset native-clang -j "$jobs"
-  ctest --preset native-clang -R '^abi\.(Exports|NoTestHooks)$'
+  ctest --preset native-clang -j "$jobs"
 }
 step_install() {
   sh tests/install/linux.sh build/native-clang build/install-test
@@ -79,7 +80,7 @@ native-asan build (GCC, ASan + UBSan):step_native_build
 native-asan tests:step_native_tests
 thread test (Clang, TSan):step_thread_test
 fuzz smoke (Clang, libFuzzer):step_fuzz_smoke
-native-clang build and export check:step_clang_build
+native-clang build and tests:step_clang_build
 install and consumers:step_install
 embedding (add_subdirectory, FetchContent):step_embedding
 benchmark smoke (reduced sizes, not timed):step_bench_smoke

@@ -16,9 +16,11 @@ void  FailAllocation(long nNth);
 bool  AllocationFailed();
 // Allocations counted since the last FailAllocation call.
 long  AllocationsSince();
-// Allocations made by code of a loaded module whose file name holds the text
-// (e.g. "standin") never fail: when the chosen one is such, the next one
-// fails instead. Null: every module may fail.
+// Allocations asked for by code of a loaded module whose file name holds the
+// text (e.g. "standin") never fail: when the chosen one is such, the next one
+// fails instead. The asker is the innermost caller in a shared library other
+// than the C++ runtime (the standard library's template code a library calls
+// may be the program's copy). Null: every module may fail.
 void  SpareModule(const char* pszNamePart);
 // Blocks allocated and not yet freed, process-wide.
 long  LiveBlocks();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <new>
+#include <unwind.h>
 
 // VEL_TEST_SANITIZED: the build defines it when the program runs under a
 // sanitizer (this file itself is built without one, so the compiler's own
@@ -25,6 +26,14 @@
 #else
 #  define VEL_REAL(name) __libc_##name
 #endif
+
+// The replacements must be seen by the shared libraries: the build hides
+// every symbol it does not mark (-fvisibility=hidden). GCC leaves the
+// built-ins (malloc, calloc, realloc, free, aligned_alloc) and the sized
+// deletes visible, Clang none of them, neither memalign nor posix_memalign:
+// unmarked, the libraries keep the C library's allocator and only the
+// program's own calls are counted.
+#define VEL_REPLACED __attribute__((visibility("default")))
 
 extern "C" {
 void* VEL_REAL(malloc)(size_t nSize);
@@ -73,14 +82,75 @@ __attribute__((noinline)) void FailurePoint()
     __asm__ volatile("");
 }
 
-// Whether the code at the address belongs to the spared module.
+// Frames looked at, at most, for the code that asked for a block.
+const int kMaxCallerFrames = 64;
+
+// Whether the code at the address is in the program itself (this file's
+// module) or in the C++ runtime (libstdc++, libgcc_s). Copies of the standard
+// library's templates are compiled into every module, and the dynamic linker
+// binds the shared libraries' calls to such a copy to the program's when the
+// program exports it: a block a library asks for through one is allocated by
+// code of the program or of the runtime, which says nothing about who asked.
+bool IsPassedThrough(const void* pCode)
+{
+    Dl_info self;
+    Dl_info info;
+    if (dladdr(reinterpret_cast<const void*>(&FailurePoint), &self) == 0 || dladdr(pCode, &info) == 0)
+        return false;
+    if (info.dli_fbase == self.dli_fbase)
+        return true;
+    return info.dli_fname != nullptr && (std::strstr(info.dli_fname, "libstdc++") != nullptr ||
+                                         std::strstr(info.dli_fname, "libgcc_s") != nullptr);
+}
+
+// The walk up the stack from an allocator entry point.
+struct CallerWalk {
+    const void* pEntryReturn;   // where the entry point returns to
+    bool        bReached;       // the walk has come to that frame
+    const void* pAsker;         // the first code from there in a shared library not passed through
+    int         nFrames;
+};
+
+// One frame of the walk: records the asker and stops there.
+_Unwind_Reason_Code VisitFrame(_Unwind_Context* pContext, void* pArg)
+{
+    CallerWalk* pWalk = static_cast<CallerWalk*>(pArg);
+    if (++pWalk->nFrames > kMaxCallerFrames)
+        return _URC_END_OF_STACK;
+    const void* pReturn = reinterpret_cast<const void*>(_Unwind_GetIP(pContext));
+    if (!pWalk->bReached) {
+        if (pReturn != pWalk->pEntryReturn)
+            return _URC_NO_REASON;
+        pWalk->bReached = true;
+    }
+    // One byte back: the call itself, inside the calling function even when
+    // the call is that function's last instruction.
+    const void* pCall = reinterpret_cast<const char*>(pReturn) - 1;
+    if (IsPassedThrough(pCall))
+        return _URC_NO_REASON;
+    pWalk->pAsker = pCall;
+    return _URC_END_OF_STACK;
+}
+
+// The code that asked for the block: the first caller, from the entry
+// point's return address on, in a shared library other than the C++ runtime;
+// the return address itself when there is none (the program asked).
+const void* AskerOf(const void* pEntryReturn)
+{
+    CallerWalk walk = { pEntryReturn, false, nullptr, 0 };
+    _Unwind_Backtrace(VisitFrame, &walk);
+    return walk.pAsker != nullptr ? walk.pAsker : pEntryReturn;
+}
+
+// Whether the allocation the entry point that returns to pCaller makes is
+// asked for by code of the spared module.
 bool IsSpared(const void* pCaller)
 {
     const char* pszSpared = Load(&g_pszSpared);
     if (pszSpared == nullptr || pCaller == nullptr)
         return false;
     Dl_info info;
-    return dladdr(pCaller, &info) != 0 && info.dli_fname != nullptr &&
+    return dladdr(AskerOf(pCaller), &info) != 0 && info.dli_fname != nullptr &&
            std::strstr(info.dli_fname, pszSpared) != nullptr;
 }
 
@@ -191,21 +261,21 @@ long WatchedFrees()
 
 extern "C" {
 
-void* malloc(size_t nSize)
+VEL_REPLACED void* malloc(size_t nSize)
 {
     if (ShouldFail(__builtin_return_address(0)))
         return nullptr;
     return Counted(VEL_REAL(malloc)(nSize));
 }
 
-void* calloc(size_t nCount, size_t nSize)
+VEL_REPLACED void* calloc(size_t nCount, size_t nSize)
 {
     if (ShouldFail())
         return nullptr;
     return Counted(VEL_REAL(calloc)(nCount, nSize));
 }
 
-void* realloc(void* p, size_t nSize)
+VEL_REPLACED void* realloc(void* p, size_t nSize)
 {
     if (p == nullptr)
         return malloc(nSize);
@@ -222,17 +292,17 @@ void* realloc(void* p, size_t nSize)
     return pNew;
 }
 
-void* memalign(size_t nAlign, size_t nSize)
+VEL_REPLACED void* memalign(size_t nAlign, size_t nSize)
 {
     return Aligned(nAlign, nSize);
 }
 
-void* aligned_alloc(size_t nAlign, size_t nSize)
+VEL_REPLACED void* aligned_alloc(size_t nAlign, size_t nSize)
 {
     return Aligned(nAlign, nSize);
 }
 
-int posix_memalign(void** pp, size_t nAlign, size_t nSize)
+VEL_REPLACED int posix_memalign(void** pp, size_t nAlign, size_t nSize)
 {
     void* p = Aligned(nAlign, nSize);
     if (p == nullptr)
@@ -241,7 +311,7 @@ int posix_memalign(void** pp, size_t nAlign, size_t nSize)
     return 0;
 }
 
-void free(void* p)
+VEL_REPLACED void free(void* p)
 {
     CountFree(p);
     VEL_REAL(free)(p);
@@ -250,30 +320,30 @@ void free(void* p)
 } // extern "C"
 
 #if !defined(VEL_TEST_RUNTIME_NEW)
-void* operator new(size_t n) { return NewBlock(n, 0, true, __builtin_return_address(0)); }
-void* operator new[](size_t n) { return NewBlock(n, 0, true, __builtin_return_address(0)); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false, __builtin_return_address(0)); }
-void* operator new[](size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false, __builtin_return_address(0)); }
-void* operator new(size_t n, std::align_val_t a) { return NewBlock(n, static_cast<size_t>(a), true, __builtin_return_address(0)); }
-void* operator new[](size_t n, std::align_val_t a) { return NewBlock(n, static_cast<size_t>(a), true, __builtin_return_address(0)); }
-void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
+VEL_REPLACED void* operator new(size_t n) { return NewBlock(n, 0, true, __builtin_return_address(0)); }
+VEL_REPLACED void* operator new[](size_t n) { return NewBlock(n, 0, true, __builtin_return_address(0)); }
+VEL_REPLACED void* operator new(size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false, __builtin_return_address(0)); }
+VEL_REPLACED void* operator new[](size_t n, const std::nothrow_t&) noexcept { return NewBlock(n, 0, false, __builtin_return_address(0)); }
+VEL_REPLACED void* operator new(size_t n, std::align_val_t a) { return NewBlock(n, static_cast<size_t>(a), true, __builtin_return_address(0)); }
+VEL_REPLACED void* operator new[](size_t n, std::align_val_t a) { return NewBlock(n, static_cast<size_t>(a), true, __builtin_return_address(0)); }
+VEL_REPLACED void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
 {
     return NewBlock(n, static_cast<size_t>(a), false, __builtin_return_address(0));
 }
-void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
+VEL_REPLACED void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
 {
     return NewBlock(n, static_cast<size_t>(a), false, __builtin_return_address(0));
 }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, size_t) noexcept { free(p); }
-void operator delete[](void* p, size_t) noexcept { free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { free(p); }
+VEL_REPLACED void operator delete(void* p) noexcept { free(p); }
+VEL_REPLACED void operator delete[](void* p) noexcept { free(p); }
+VEL_REPLACED void operator delete(void* p, size_t) noexcept { free(p); }
+VEL_REPLACED void operator delete[](void* p, size_t) noexcept { free(p); }
+VEL_REPLACED void operator delete(void* p, const std::nothrow_t&) noexcept { free(p); }
+VEL_REPLACED void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
+VEL_REPLACED void operator delete(void* p, std::align_val_t) noexcept { free(p); }
+VEL_REPLACED void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
+VEL_REPLACED void operator delete(void* p, size_t, std::align_val_t) noexcept { free(p); }
+VEL_REPLACED void operator delete[](void* p, size_t, std::align_val_t) noexcept { free(p); }
+VEL_REPLACED void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { free(p); }
+VEL_REPLACED void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { free(p); }
 #endif
