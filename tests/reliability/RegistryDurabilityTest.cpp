@@ -156,16 +156,25 @@ std::string KillWritersAtRandomMoments(const fs::path& root, unsigned nSeed)
     return strErrors;
 }
 
+// A registry root below a fresh folder the user owns, made the root of this
+// process's registry; empty when the folder cannot be given to the user.
+fs::path UserRegistryRoot(uid_t uid)
+{
+    const fs::path home = fs::current_path() / ("user-" + std::to_string(uid));
+    fs::create_directory(home);
+    if (chown(home.c_str(), uid, uid) != 0)
+        return fs::path();
+    const fs::path root = home / "reg";
+    platform::SetRegistryRootForTesting(root.c_str());
+    return root;
+}
+
 TEST_F(RegistryDurability, WriterKilledAtRandomMomentsLeavesAWholeValueAndNoTemporary)
 {
     for (uid_t uid : testsupport::TestUsers()) {
         SCOPED_TRACE("uid " + std::to_string(uid));
-        // A root below a folder the user owns.
-        const fs::path home = fs::current_path() / ("user-" + std::to_string(uid));
-        fs::create_directory(home);
-        ASSERT_EQ(chown(home.c_str(), uid, uid), 0);
-        const fs::path root = home / "reg";
-        platform::SetRegistryRootForTesting(root.c_str());
+        const fs::path root = UserRegistryRoot(uid);
+        ASSERT_FALSE(root.empty());
         EXPECT_EQ(testsupport::RunInChild(uid, [&] { return KillWritersAtRandomMoments(root, 20261222 + uid); },
                                           110),
                   "");
@@ -236,11 +245,8 @@ TEST_F(RegistryDurability, TwoProcessesStoringNamesOfOneHashIntoAFreshKeyKeepBot
 {
     for (uid_t uid : testsupport::TestUsers()) {
         SCOPED_TRACE("uid " + std::to_string(uid));
-        const fs::path home = fs::current_path() / ("user-" + std::to_string(uid));
-        fs::create_directory(home);
-        ASSERT_EQ(chown(home.c_str(), uid, uid), 0);
-        const fs::path root = home / "reg";
-        platform::SetRegistryRootForTesting(root.c_str());
+        const fs::path root = UserRegistryRoot(uid);
+        ASSERT_FALSE(root.empty());
         EXPECT_EQ(testsupport::RunInChild(uid, [&] { return WriteCollidingNamesAtOnce(root); }, 60),
                   "");
     }
