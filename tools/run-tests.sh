@@ -18,6 +18,9 @@ step "native tests"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
   ctest --preset native-asan -j "$jobs"
 
+step "checker SARIF checked by Microsoft's SARIF multitool"
+sh tests/sarif/validate.sh build/native-asan/bin/vel_checker
+
 step "thread test (Clang, ThreadSanitizer)"
 cmake --preset native-tsan >/dev/null
 cmake --build --preset native-tsan -j "$jobs" --target test_rel_string_threads

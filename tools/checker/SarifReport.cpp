@@ -64,17 +64,32 @@ std::size_t RuleIndex(const Rule* pRule)
     return static_cast<std::size_t>(pRule - Rules().data());
 }
 
+// The size of a file of the folder as read; 0 when it was not read.
+std::size_t ReadSize(const FolderReport& report, const std::string& strFile)
+{
+    for (const SourceFile& file : report.vecFiles)
+        if (file.strFile == strFile)
+            return file.strBytes.size();
+    return 0;
+}
+
+// The region of a finding: its line and column, or the whole file as bytes.
+nlohmann::ordered_json RegionJson(const FolderReport& report, const Finding& f)
+{
+    if (f.nLine == 0)
+        return {{"byteOffset", 0}, {"byteLength", ReadSize(report, f.strFile)}};
+    nlohmann::ordered_json region = {{"startLine", f.nLine}};
+    if (f.nColumnChars > 0)
+        region["startColumn"] = f.nColumnChars;
+    return region;
+}
+
 // One finding as a SARIF result.
-nlohmann::ordered_json ResultJson(const Finding& f)
+nlohmann::ordered_json ResultJson(const FolderReport& report, const Finding& f)
 {
     nlohmann::ordered_json location = {{"uri", f.strFile}, {"uriBaseId", "CLIENT"}};
-    nlohmann::ordered_json physical = {{"artifactLocation", location}};
-    if (f.nLine > 0) {
-        nlohmann::ordered_json region = {{"startLine", f.nLine}};
-        if (f.nColumnChars > 0)
-            region["startColumn"] = f.nColumnChars;
-        physical["region"] = std::move(region);
-    }
+    nlohmann::ordered_json physical = {{"artifactLocation", location},
+                                       {"region", RegionJson(report, f)}};
     nlohmann::ordered_json result = {
         {"ruleId", f.pRule->pszCode},
         {"ruleIndex", RuleIndex(f.pRule)},
@@ -93,7 +108,7 @@ nlohmann::ordered_json RunJson(const FolderReport& report, const nlohmann::order
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     for (const Finding& f : report.vecFindings)
         if (f.pRule != nullptr)
-            results.push_back(ResultJson(f));
+            results.push_back(ResultJson(report, f));
     nlohmann::ordered_json invocation = {{"executionSuccessful", report.strError.empty()},
                                  {"exitCode", report.nExit}};
     if (!report.strError.empty())
