@@ -105,10 +105,17 @@ std::size_t FindingSink::CauseOf(const std::string& strFile, const char* pszForm
 void FindingSink::Add(const std::string& strFile, const Place& place, const char* pszCode,
                       const char* pszFormat, ...)
 {
-    char szText[2048];
+    // Measured first, so that a long quoted text is never cut (and its
+    // consequence and fix never lost with it).
     va_list args;
     va_start(args, pszFormat);
-    std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+    va_list argsCopy;
+    va_copy(argsCopy, args);
+    const int nLen = std::vsnprintf(nullptr, 0, pszFormat, argsCopy);
+    va_end(argsCopy);
+    std::string strText(nLen > 0 ? static_cast<std::size_t>(nLen) : 0, '\0');
+    if (nLen > 0)
+        std::vsnprintf(strText.data(), strText.size() + 1, pszFormat, args);
     va_end(args);
 
     Finding finding;
@@ -118,7 +125,7 @@ void FindingSink::Add(const std::string& strFile, const Place& place, const char
     finding.nLine = place.nLine;
     finding.nColumn = place.nColumn;
     finding.nColumnChars = place.nColumnChars;
-    SplitParts(szText, finding);
+    SplitParts(strText, finding);
     finding.nCause = CauseOf(strFile, pszFormat);
     if (std::find(m_vecFileOrder.begin(), m_vecFileOrder.end(), strFile) == m_vecFileOrder.end())
         m_vecFileOrder.push_back(strFile);
