@@ -105,17 +105,22 @@ std::size_t FindingSink::CauseOf(const std::string& strFile, const char* pszForm
 void FindingSink::Add(const std::string& strFile, const Place& place, const char* pszCode,
                       const char* pszFormat, ...)
 {
-    // Measured first, so that a long quoted text is never cut (and its
-    // consequence and fix never lost with it).
+    // Formatted again at its full length when the buffer was too short, so
+    // that a long quoted text is never cut (nor its consequence and fix with it).
+    char szText[1024];
     va_list args;
     va_start(args, pszFormat);
-    va_list argsCopy;
-    va_copy(argsCopy, args);
-    const int nLen = std::vsnprintf(nullptr, 0, pszFormat, argsCopy);
-    va_end(argsCopy);
-    std::string strText(nLen > 0 ? static_cast<std::size_t>(nLen) : 0, '\0');
-    if (nLen > 0)
-        std::vsnprintf(strText.data(), strText.size() + 1, pszFormat, args);
+    va_list argsAgain;
+    va_copy(argsAgain, args);
+    const int nLen = std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+    std::string strText;
+    if (nLen >= static_cast<int>(sizeof(szText))) {
+        strText.resize(static_cast<std::size_t>(nLen));
+        std::vsnprintf(strText.data(), strText.size() + 1, pszFormat, argsAgain);
+    } else if (nLen > 0) {
+        strText.assign(szText, static_cast<std::size_t>(nLen));
+    }
+    va_end(argsAgain);
     va_end(args);
 
     Finding finding;
