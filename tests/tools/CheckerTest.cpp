@@ -773,6 +773,25 @@ TEST(CheckerState, JsonIsTheDeprecatedAliasOfState)
     EXPECT_EQ(RunChecker({"client", "client", "--state"}).nStatus, 2);
 }
 
+#ifndef _WIN32
+TEST(CheckerFormats, AnyFolderNameGivesJsonThatParses)
+{
+    // A quote, a backslash, a control byte and a byte that is no UTF-8.
+    const std::string strFolder = "odd\"\\\x01\xFF";
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", strFolder);
+    for (const char* pszFormat : {"json", "sarif"}) {
+        const CheckerRun run = RunChecker({strFolder, "--format", pszFormat});
+        EXPECT_EQ(run.nStatus, 1);
+        const nlohmann::json doc = nlohmann::json::parse(run.strOut);
+        if (std::string(pszFormat) == "json")
+            EXPECT_EQ(doc["folders"][0]["folder"], "odd\"\\\x01\xEF\xBF\xBD");
+        else
+            EXPECT_NE(doc["runs"][0]["originalUriBaseIds"]["CLIENT"]["uri"].get<std::string>().find(
+                          "/odd%22%5C%01%FF/"), std::string::npos);
+    }
+}
+#endif
+
 #ifdef _WIN32
 TEST(CheckerWindows, AFolderTypedWithBackslashesIsShownWithThemThroughout)
 {
