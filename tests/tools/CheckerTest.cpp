@@ -250,7 +250,7 @@ void CopySampleClient()
 TEST(CheckerJson, EqualsWhatTheLibraryHoldsForTheSampleClient)
 {
     CopySampleClient();
-    const CheckerRun run = RunChecker({".", "--json"});
+    const CheckerRun run = RunChecker({".", "--state"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
     const nlohmann::json shown = nlohmann::json::parse(run.strOut);
     const nlohmann::json held = LibraryState();
@@ -489,7 +489,7 @@ TEST(CheckerJson, PrintsWhatTheClientLoadsAlsoWhenAFileCannotBeRead)
     std::filesystem::remove("client/ini/EffectChange.ini");
     std::filesystem::remove("client/ini/AniSelection.ini");
     std::filesystem::create_directory("client/ini/AniSelection.ini");
-    const CheckerRun run = RunChecker({"client", "--json"});
+    const CheckerRun run = RunChecker({"client", "--state"});
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strErr,
               "client/ini/EffectChange.ini: does not exist: the client logs \"error on open\" and "
@@ -770,6 +770,9 @@ TEST(CheckerState, JsonIsTheDeprecatedAliasOfState)
     EXPECT_EQ(state.nStatus, 0);
     EXPECT_EQ(json.nStatus, 0);
     EXPECT_EQ(json.strOut, state.strOut);
+    EXPECT_EQ(state.strErr, "");
+    EXPECT_EQ(json.strErr, "vel_checker: --json is deprecated and will mean --format json: use "
+                           "--state (docs/checks.md)\n");
     EXPECT_EQ(RunChecker({"client", "client", "--state"}).nStatus, 2);
 }
 
