@@ -14,6 +14,10 @@ native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json
   libcli11-dev libstb-dev pkg-config fonts-wqy-microhei libfreetype-dev"
 packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
   libinih-dev lintian"
+# The checker's JSON Schema and SARIF checks: python3-jsonschema, node and npm
+# (Debian's npm only where no npm came with node), ICU for the SARIF multitool.
+packages="$packages python3-jsonschema nodejs libicu72"
+command -v npm >/dev/null 2>&1 || packages="$packages npm"
 [ "${1:-}" = "native" ] && packages="$native"
 
 missing=""
@@ -22,7 +26,17 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
+# npm packages of the tests, from their committed package-lock.json.
+npm_ci() {
+  dir="$(cd "$(dirname "$0")/.." && pwd)/$1"
+  [ -d "$dir/node_modules" ] && return 0
+  echo "tools/deps.sh: installing $1's npm packages (npm ci, from its package-lock.json)"
+  (cd "$dir" && npm ci --no-audit --no-fund >/dev/null)
+}
+if [ -z "$missing" ]; then
+  [ "${1:-}" = "native" ] || npm_ci tests/sarif
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages:$missing" >&2
@@ -41,3 +55,4 @@ case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
 esac
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+[ "${1:-}" = "native" ] || npm_ci tests/sarif

@@ -29,6 +29,9 @@ step_native_tests() {
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
     ctest --preset native-asan -j "$jobs"
 }
+step_sarif() {
+  sh tests/sarif/validate.sh build/native-asan/bin/vel_checker
+}
 step_thread_test() {
   cmake --preset native-tsan
   cmake --build --preset native-tsan -j "$jobs" --target test_rel_string_threads
@@ -63,6 +66,9 @@ step_windows_build() {
 step_windows_tests() {
   ctest --preset win32 -j "$jobs"
 }
+step_windows_console() {
+  sh tests/tools/windows_console.sh build/win32/bin/vel_checker.exe
+}
 step_windows_sdk() {
   cmake --preset win32-release
   cmake --build --preset win32-release -j "$jobs"
@@ -78,6 +84,7 @@ steps="
 dependencies:sh tools/deps.sh
 native-asan build (GCC, ASan + UBSan):step_native_build
 native-asan tests:step_native_tests
+checker SARIF through Microsoft's SARIF multitool:step_sarif
 thread test (Clang, TSan):step_thread_test
 fuzz smoke (Clang, libFuzzer):step_fuzz_smoke
 native-clang build and tests:step_clang_build
@@ -87,6 +94,7 @@ benchmark smoke (reduced sizes, not timed):step_bench_smoke
 Linux archives (.tar.gz, .deb, lintian):step_linux_archives
 win32 build (clang + lld, i686-w64-mingw32):step_windows_build
 win32 tests under Wine:step_windows_tests
+win32 checker on a code page 936 console:step_windows_console
 win32 SDK archive and its consumers:step_windows_sdk
 cross-build differential (300 client folders):step_differential
 "

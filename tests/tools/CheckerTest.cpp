@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "effect/My3DEffectConfig.h"
 #include "tests/common/TestSupport.h"
 #include "tools/checker/CheckerApp.h"
+#include "tools/checker/FindingModel.h"
 #include "tools/common/GbkText.h"
 
 #ifndef _WIN32
@@ -77,7 +79,8 @@ struct MistakeCase {
     const char* pszName;
     const char* pszFile;
     std::string strBytes;
-    std::string strExpected;   // "<line>: <part of the finding>"
+    std::string strExpected;   // "<line>:<column>: <part of the finding>"
+    const char* pszCode;       // the rule code that ends its line
 };
 
 // Test lists show a case by its name.
@@ -88,14 +91,18 @@ void PrintTo(const MistakeCase& c, std::ostream* pOut)
 
 class CheckerFindsMistake : public testing::TestWithParam<MistakeCase> {};
 
-TEST_P(CheckerFindsMistake, WithFileAndLine)
+TEST_P(CheckerFindsMistake, WithFileLineColumnAndCode)
 {
     const MistakeCase& c = GetParam();
     WriteClient(c.pszFile, c.strBytes);
     const CheckerRun run = RunChecker({"."});
     EXPECT_EQ(run.nStatus, 1) << run.strOut;
-    EXPECT_NE(run.strOut.find(std::string(c.pszFile) + ":" + c.strExpected), std::string::npos)
-        << run.strOut;
+    const size_t nAt = run.strOut.find(std::string(c.pszFile) + ":" + c.strExpected);
+    ASSERT_NE(nAt, std::string::npos) << run.strOut;
+    const std::string strLine = run.strOut.substr(nAt, run.strOut.find('\n', nAt) - nAt);
+    const std::string strCode = std::string(" [") + c.pszCode + "]";
+    EXPECT_EQ(strLine.substr(strLine.size() - std::min(strLine.size(), strCode.size())), strCode)
+        << strLine;
 }
 
 const std::string kLongTitle(1100, 'x');
@@ -106,64 +113,64 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MistakeCase{"EmptySectionStopsTable", "ini/My3DEffect800.ini",
                     "[A]\nTitle=a\n[]\nTitle=x\n[B]\nTitle=b\n[C]\n",
-                    "3: error: section header with an empty name: the read stops here, and the 2 "
-                    "sections after it are never read"},
+                    "3:1: error: section header with an empty name: the read stops here, and the 2 "
+                    "sections after it are never read", "VL207"},
         MistakeCase{"DuplicateSectionLaterWins", "ini/My3DEffect1024.ini",
                     "[A]\nTitle=a\n[B]\n[A]\nTitle=a2\n",
-                    "4: warning: section \"A\" repeats line 1: this later one replaces it"},
+                    "4:1: warning: section \"A\" repeats line 1: this later one replaces it", "VL401"},
         MistakeCase{"BlankBeforeEquals", "ini/My3DEffect1024.ini", "[A]\nTitle =a\n",
-                    "2: error: blank before \"=\": key \"Title\" never matches"},
+                    "2:6: error: blank before \"=\": key \"Title\" never matches", "VL302"},
         MistakeCase{"KeyLetterCase", "ini/My3DEffect800.ini", "[A]\noffsetx=3\n",
-                    "2: error: key \"offsetx\" never matches: keys are compared with their letter case"},
+                    "2:1: error: key \"offsetx\" never matches: keys are compared with their letter case", "VL302"},
         MistakeCase{"UnknownKey", "ini/My3DEffect800.ini", "[A]\nTitle=a\nOffsetW=1\n",
-                    "3: error: unknown key \"OffsetW\""},
+                    "3:1: error: unknown key \"OffsetW\": it is never read", "VL303"},
         MistakeCase{"NotANumber", "ini/My3DEffect800.ini", "[A]\nOffsetX=12px\n",
-                    "2: error: OffsetX \"12px\" is not a whole number: it reads as 12"},
+                    "2:9: error: OffsetX \"12px\" is not a whole number: it reads as 12", "VL309"},
         MistakeCase{"HeaderWithNote", "ini/My3DEffect800.ini", "[A]\n[B] ; new\nTitle=b\n",
-                    "2: error: looks like a section header, but text follows"},
+                    "2:1: error: looks like a section header, but text follows", "VL206"},
         MistakeCase{"LineBeforeFirstSection", "ini/My3DEffect800.ini", "Title=x\n[A]\n",
-                    "1: error: line before the first section header is never read"},
+                    "1:1: error: line before the first section header: \"Title=x\": it is never read", "VL205"},
         MistakeCase{"TooFewAniFields", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80\n",
-                    "3: error: Ani0 has 3 fields, but 5 are read"},
+                    "3:6: error: Ani0 has 3 fields, but 5 are read", "VL506"},
         MistakeCase{"TitleWithSpace", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80 0 0\nAni1=Face 1s 48 60 0 -2\n",
-                    "4: error: Ani1 has 6 fields; only 5 are read (title width height x y) and a "
-                    "title cannot hold a space"},
+                    "4:6: error: Ani1 has 6 fields: only 5 are read (title width height x y) and a "
+                    "title cannot hold a space", "VL507"},
         MistakeCase{"EntryWithoutLinesEndsRead", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Two]\n[Three]\n"
                     "Ani0=Face3 1 1 0 0\n",
-                    "4: error: entry section \"Two\" has no lines, so it ends the group and is taken "
+                    "4:1: error: entry section \"Two\" has no lines, so it ends the group and is taken "
                     "as the next group, but its name does not begin with \"@\": the read stops "
-                    "here, and the 1 section after it is never read"},
+                    "here, and the 1 section after it is never read", "VL207"},
         MistakeCase{"FirstSectionNotAGroup", "ini/AniSelection.ini",
                     "; faces\n[Face1]\nAni0=Face1 1 1 0 0\n[@NpcFace.Ani]\n",
-                    "2: error: the first section must be a group [@file]: the read stops here"},
+                    "2:1: error: the first section must be a group [@file]: the read stops here", "VL207"},
         MistakeCase{"DuplicateEntryFirstWins", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Again]\nAni0=Face1 2 2 0 0\n",
-                    "4: warning: entry for \"Face1\" in group \"playerface.ani\" repeats line 2"},
+                    "4:1: warning: entry for \"Face1\" in group \"playerface.ani\" repeats line 2", "VL505"},
         MistakeCase{"MissingAni0", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni1=Face1s 1 1 0 0\n",
-                    "2: error: entry \"One\" has no Ani0"},
+                    "2:1: error: entry \"One\" has no Ani0", "VL504"},
         MistakeCase{"EmptyValue", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\nAni1=   \n",
-                    "4: error: \"Ani1\" has an empty value"},
+                    "4:6: error: \"Ani1\" has an empty value", "VL305"},
         MistakeCase{"CrOnlyLineEnds", "ini/My3DEffect1024.ini", "[A]\rTitle=a\r[B]\rTitle=b\r",
-                    "1: error: 3 lines end with CR alone"},
+                    "1:4: error: 3 lines end with CR alone", "VL201"},
         MistakeCase{"LineOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
-                    "2: error: line is 1106 bytes; the reader holds at most 1023"},
+                    "2:1024: error: line is 1106 bytes: the reader holds at most 1023", "VL203"},
         MistakeCase{"ValueOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
-                    "2: error: value of \"Title\" is 1100 bytes; the reader returns 1023"},
+                    "2:7: error: value of \"Title\" is 1100 bytes: the reader returns 1023", "VL307"},
         MistakeCase{"FieldOverLimit", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=" + std::string(300, 'f') + " 64 80 0 0\n",
-                    "3: error: Ani0 title is longer than 255 bytes, all a field holds: the rest "
-                    "is lost"},
+                    "3:261: error: Ani0 title is longer than 255 bytes, all a field holds: the rest "
+                    "is lost", "VL508"},
         MistakeCase{"NameOverLimit", "ini/My3DEffect800.ini", "[" + kLongName + "]\nTitle=a\n",
-                    "1: error: section name is 70 bytes; the reader keeps at most 63"},
+                    "1:65: error: section name is 70 bytes: the reader keeps at most 63", "VL204"},
         MistakeCase{"ChangeNameTrailingBlank", "ini/EffectChange.ini", "Fire01\nFire01_s \n",
-                    "2: warning: trailing blanks stay in the effect name \"Fire01_s \""},
+                    "2:9: warning: trailing blanks in the effect name \"Fire01_s \": they stay in the name", "VL402"},
         MistakeCase{"ChangeNameLooksLikeHeader", "ini/EffectChange.ini", "[Fire]\nFire01\n",
-                    "1: warning: this list has no sections: \"[Fire]\" is taken as an effect name"}),
+                    "1:1: warning: this list has no sections: \"[Fire]\" is taken as an effect name", "VL403"}),
     [](const testing::TestParamInfo<MistakeCase>& param) { return param.param.pszName; });
 
 TEST(Checker, CleanFolderAndSampleClientHaveNoFindings)
@@ -244,7 +251,7 @@ void CopySampleClient()
 TEST(CheckerJson, EqualsWhatTheLibraryHoldsForTheSampleClient)
 {
     CopySampleClient();
-    const CheckerRun run = RunChecker({".", "--json"});
+    const CheckerRun run = RunChecker({".", "--state"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
     const nlohmann::json shown = nlohmann::json::parse(run.strOut);
     const nlohmann::json held = LibraryState();
@@ -267,8 +274,9 @@ TEST(CheckerJson, EqualsWhatTheLibraryHoldsForABrokenFolder)
     WriteClient("ini/My3DEffect1024.ini",
                 "[\xBB\xF0]\nTitle=\x80x\nOffsetX=\nOffsetY=5\n[]\n[Lost]\nTitle=l\n");
     WriteFile("ini/EffectChange.ini", "Fire01 \n[Sect]\n");
-    const CheckerRun run = RunChecker({".", "--json"});
-    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    // The state has the report's exit status: findings give 1.
+    const CheckerRun run = RunChecker({".", "--state"});
+    ASSERT_EQ(run.nStatus, 1) << run.strErr;
     const nlohmann::json shown = nlohmann::json::parse(run.strOut);
     const nlohmann::json held = LibraryState();
     EXPECT_EQ(shown, held);
@@ -320,7 +328,8 @@ TEST(CheckerResolve, ShowsTheFaceOfTheMode)
 // the report exactly, paths below "client".
 struct FixtureCase {
     const char*           pszName;
-    std::function<void()> generate;   // more files made in place, or null
+    std::function<void()> generate;          // more files made in place, or null
+    bool                  bAllForms = true;  // the JSON and SARIF forms compared too
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* pOut)
@@ -349,6 +358,73 @@ void OverlayFixture(const std::filesystem::path& fixture, const std::filesystem:
     }
 }
 
+// The text lines of a run, the summary lines dropped.
+std::vector<std::string> FindingLines(const std::string& strOut)
+{
+    std::vector<std::string> vecLines;
+    std::istringstream in(strOut);
+    for (std::string strLine; std::getline(in, strLine);) {
+        // Colours dropped: ESC [ ... m.
+        for (size_t n = strLine.find('\x1B'); n != std::string::npos; n = strLine.find('\x1B', n))
+            strLine.erase(n, strLine.find('m', n) + 1 - n);
+        if (strLine.find(": error: ") != std::string::npos ||
+            strLine.find(": warning: ") != std::string::npos)
+            vecLines.push_back(strLine);
+    }
+    return vecLines;
+}
+
+// The text line a JSON finding stands for.
+std::string TextLineOf(const nlohmann::json& f)
+{
+    std::string str = f["path"].get<std::string>();
+    if (f["line"] > 0)
+        str += ":" + std::to_string(f["line"].get<int>());
+    if (f["column"] > 0)
+        str += ":" + std::to_string(f["column"].get<int>());
+    return str + ": " + f["severity"].get<std::string>() + ": " + f["text"].get<std::string>() +
+           " [" + f["rule"].get<std::string>() + "]";
+}
+
+// The JSON, SARIF and every-place text forms of a folder say what the text
+// form says, with the same exit status.
+void ExpectFormatsAgree(const std::string& strFolder, int nStatus)
+{
+    const CheckerRun text = RunChecker({strFolder, "--all-places"});
+    const CheckerRun json = RunChecker({strFolder, "--format", "json"});
+    const CheckerRun sarif = RunChecker({strFolder, "--format", "sarif"});
+    EXPECT_EQ(text.nStatus, nStatus);
+    EXPECT_EQ(json.nStatus, nStatus);
+    EXPECT_EQ(sarif.nStatus, nStatus);
+    const nlohmann::json doc = nlohmann::json::parse(json.strOut);
+    EXPECT_EQ(doc["schema_version"], 1);
+    EXPECT_EQ(doc["tool"]["version"], VELLOGIC_VERSION_STRING);
+    EXPECT_EQ(doc["exit"], nStatus);
+    ASSERT_EQ(doc["folders"].size(), 1u);
+    const nlohmann::json& findings = doc["folders"][0]["findings"];
+    EXPECT_EQ(doc["folders"][0]["folder"], strFolder);
+    EXPECT_EQ(doc["folders"][0]["summary"]["findings"], findings.size());
+    std::vector<std::string> vecFromJson;
+    for (const nlohmann::json& f : findings)
+        vecFromJson.push_back(TextLineOf(f));
+    EXPECT_EQ(FindingLines(text.strOut), vecFromJson);
+
+    const nlohmann::json log = nlohmann::json::parse(sarif.strOut);
+    EXPECT_EQ(log["version"], "2.1.0");
+    const nlohmann::json& results = log["runs"][0]["results"];
+    ASSERT_EQ(results.size(), findings.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i]["ruleId"], findings[i]["rule"]);
+        EXPECT_EQ(results[i]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"],
+                  findings[i]["file"]);
+        const nlohmann::json& region = results[i]["locations"][0]["physicalLocation"]["region"];
+        if (findings[i]["line"] > 0) {
+            EXPECT_EQ(region["startLine"], findings[i]["line"]);
+            EXPECT_EQ(region.value("startColumn", 0), findings[i]["column_chars"]);
+        }
+    }
+}
+
 class CheckerFixture : public testing::TestWithParam<FixtureCase> {};
 
 TEST_P(CheckerFixture, ReportsExactlyWhatIsExpected)
@@ -360,9 +436,15 @@ TEST_P(CheckerFixture, ReportsExactlyWhatIsExpected)
     if (c.generate)
         c.generate();
     const CheckerRun run = RunChecker({"client"});
+    const std::string strActual = "exit " + std::to_string(run.nStatus) + "\n" + run.strOut;
+    // VEL_UPDATE_FIXTURES=1 writes what the checker says, for review in the diff.
+    if (std::getenv("VEL_UPDATE_FIXTURES") != nullptr)
+        WriteFile((fixture / "expected.txt").string(), strActual);
     const std::string strExpected = testsupport::ReadFile((fixture / "expected.txt").string());
     ASSERT_FALSE(strExpected.empty()) << "no expected.txt in " << fixture;
-    EXPECT_EQ("exit " + std::to_string(run.nStatus) + "\n" + run.strOut, strExpected) << run.strErr;
+    EXPECT_EQ(strActual, strExpected) << run.strErr;
+    if (c.bAllForms)
+        ExpectFormatsAgree("client", run.nStatus);
 }
 
 // "[s]" and then nCopies lines "zzzz" ended by CR alone, each CR eating the
@@ -388,10 +470,12 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"utf16-big-endian", nullptr},
         FixtureCase{"cr-only-line-ends", nullptr},
         FixtureCase{"stray-lines", nullptr},
-        FixtureCase{"cr-notes-40000", [] { WriteCrNotes(40000); }},
+        // About folding 40,000 places; the forms agree on the smaller fixtures.
+        FixtureCase{"cr-notes-40000", [] { WriteCrNotes(40000); }, false},
         FixtureCase{"out-of-range-numbers", nullptr},
         FixtureCase{"escape-codes", nullptr},
-        FixtureCase{"binary-content", nullptr}),
+        FixtureCase{"binary-content", nullptr},
+        FixtureCase{"several-rules", nullptr}),
     [](const testing::TestParamInfo<FixtureCase>& param) {
         std::string strName = param.param.pszName;
         for (char& ch : strName)
@@ -406,7 +490,7 @@ TEST(CheckerJson, PrintsWhatTheClientLoadsAlsoWhenAFileCannotBeRead)
     std::filesystem::remove("client/ini/EffectChange.ini");
     std::filesystem::remove("client/ini/AniSelection.ini");
     std::filesystem::create_directory("client/ini/AniSelection.ini");
-    const CheckerRun run = RunChecker({"client", "--json"});
+    const CheckerRun run = RunChecker({"client", "--state"});
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strErr,
               "client/ini/EffectChange.ini: does not exist: the client logs \"error on open\" and "
@@ -466,11 +550,262 @@ TEST(Checker, AFifoOrADeviceAsADataFileIsReportedAtOnce)
     EXPECT_EQ(run.strOut,
               "client/ini/My3DEffect800.ini: error: is not a regular file (a FIFO, device or "
               "socket): the client reads nothing from it: its effect table stays empty and "
-              "effects keep their own names\n"
+              "effects keep their own names [VL101]\n"
               "client/ini/EffectChange.ini: error: is not a regular file (a FIFO, device or "
               "socket): the client logs \"error on open\" and reads nothing from it: the change "
-              "list stays empty\n"
-              "2 findings in client\n");
+              "list stays empty [VL101]\n"
+              "2 findings in client: 2 errors, 0 warnings\n");
+}
+#endif
+
+TEST(CheckerFormats, ColumnsCountBytesAndGbkCharacters)
+{
+    // "Title=" and two GBK characters (four bytes), then a trailing blank.
+    WriteClient("ini/My3DEffect1024.ini", "[\xBB\xF0]\nTitle=\xBB\xF0\xC7\xF2 \n");
+    const CheckerRun run = RunChecker({".", "--format", "json"});
+    EXPECT_EQ(run.nStatus, 1);
+    const nlohmann::json f = nlohmann::json::parse(run.strOut)["folders"][0]["findings"][0];
+    EXPECT_EQ(f["rule"], "VL402");
+    EXPECT_EQ(f["line"], 2);
+    EXPECT_EQ(f["column"], 11);
+    EXPECT_EQ(f["column_chars"], 9);
+    EXPECT_EQ(f["message"], "trailing blanks in the effect name \"\xE7\x81\xAB\xE7\x90\x83 \"");
+    EXPECT_EQ(f["consequence"], "they stay in the name");
+    EXPECT_FALSE(f.contains("fix"));
+    EXPECT_EQ(RunChecker({".", "--format", "sarif"}).strOut.find("\"startColumn\": 9") !=
+                  std::string::npos, true);
+}
+
+TEST(CheckerFormats, EveryRuleUsedIsKnownAndDocumented)
+{
+    // Every code the checks name is a rule (a finding always has its rule).
+    size_t nNamed = 0;
+    for (const char* pszSource : {"Checks.cpp", "FolderCheck.cpp", "Suppressions.cpp"}) {
+        const std::string strSource =
+            testsupport::ReadFile(std::string(VEL_CHECKER_SOURCES) + "/" + pszSource);
+        ASSERT_FALSE(strSource.empty()) << pszSource;
+        for (size_t n = strSource.find("\"VL"); n != std::string::npos;
+             n = strSource.find("\"VL", n + 1), ++nNamed)
+            EXPECT_NE(checker::FindRule(strSource.substr(n + 1, 5)), nullptr)
+                << pszSource << ": " << strSource.substr(n, 7);
+    }
+    EXPECT_GE(nNamed, checker::Rules().size());
+    const std::string strDocs = testsupport::ReadFile(VEL_CHECKS_DOC);
+    std::set<std::string> setCodes;
+    for (const checker::Rule& rule : checker::Rules()) {
+        EXPECT_TRUE(setCodes.insert(rule.pszCode).second) << rule.pszCode << " twice";
+        EXPECT_EQ(checker::FindRule(rule.pszCode), &rule);
+        EXPECT_NE(strDocs.find(std::string("## ") + rule.pszCode + " " + rule.pszName),
+                  std::string::npos) << rule.pszCode << " has no section in docs/checks.md";
+    }
+    EXPECT_EQ(checker::FindRule("VL000"), nullptr);
+}
+
+// Sets an environment variable for this process.
+void SetEnv(const char* pszName, const char* pszValue)
+{
+#ifdef _WIN32
+    _putenv_s(pszName, pszValue);
+#else
+    setenv(pszName, pszValue, 1);
+#endif
+}
+
+// Removes an environment variable of this process.
+void UnsetEnv(const char* pszName)
+{
+#ifdef _WIN32
+    _putenv_s(pszName, "");
+#else
+    unsetenv(pszName);
+#endif
+}
+
+struct TextOptionCase {
+    const char*              pszName;
+    std::vector<std::string> vecArgs;
+    bool                     bTerminal;     // the output is a colour terminal
+    const char*              pszNoColour;   // NO_COLOR, or null for unset
+    bool                     bColoured;
+    bool                     bWarningShown;
+    size_t                   nLines;        // finding lines shown
+};
+
+void PrintTo(const TextOptionCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class CheckerTextOptions : public testing::TestWithParam<TextOptionCase> {};
+
+TEST_P(CheckerTextOptions, ColourQuietAndPlaces)
+{
+    const TextOptionCase& c = GetParam();
+    // Six lines without "=" (one cause, folded after four) and a repeated key (a warning).
+    WriteClient("ini/My3DEffect800.ini", "[A]\nTitle=a\nTitle=b\na\nb\nc\nd\ne\nf\n");
+    if (c.pszNoColour != nullptr)
+        SetEnv("NO_COLOR", c.pszNoColour);
+    std::vector<const char*> vecArgv = {"vel_checker", "."};
+    for (const std::string& str : c.vecArgs)
+        vecArgv.push_back(str.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int nStatus = checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out,
+                                            err, c.bTerminal);
+    UnsetEnv("NO_COLOR");
+    EXPECT_EQ(nStatus, 1);
+    const std::string strOut = out.str();
+    EXPECT_EQ(strOut.find('\x1B') != std::string::npos, c.bColoured) << strOut;
+    EXPECT_EQ(strOut.find("[VL304]") != std::string::npos, c.bWarningShown) << strOut;
+    EXPECT_EQ(FindingLines(strOut).size(), c.nLines) << strOut;
+    // The summary counts every finding, whatever is shown.
+    EXPECT_NE(strOut.find("7 findings in .: 6 errors, 1 warning\n"), std::string::npos) << strOut;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CheckerTextOptions,
+    testing::Values(
+        TextOptionCase{"PlainWhenRedirected", {}, false, nullptr, false, true, 2},
+        TextOptionCase{"ColourOnATerminal", {}, true, nullptr, true, true, 2},
+        TextOptionCase{"NoColorHonoured", {}, true, "1", false, true, 2},
+        TextOptionCase{"AlwaysBeatsNoColor", {"--color", "always"}, false, "1", true, true, 2},
+        TextOptionCase{"NeverOnATerminal", {"--color", "never"}, true, nullptr, false, true, 2},
+        TextOptionCase{"QuietHidesWarnings", {"--quiet"}, false, nullptr, false, false, 1},
+        TextOptionCase{"AllPlacesUnfolds", {"--all-places"}, false, nullptr, false, true, 7}),
+    [](const testing::TestParamInfo<TextOptionCase>& param) { return param.param.pszName; });
+
+TEST(CheckerFolders, SeveralFoldersGiveTheWorstExitInEveryFormat)
+{
+    WriteClient("", "", "clean");
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", "found");
+    WriteClient("", "", "broken");
+    std::filesystem::remove("broken/ini/AniSelection.ini");
+    const std::vector<std::pair<std::vector<std::string>, int>> vecRuns = {
+        {{"clean"}, 0}, {{"clean", "found"}, 1}, {{"found", "broken", "clean"}, 2},
+        {{"clean", "no-such-folder"}, 2}};
+    for (const auto& [vecFolders, nExpected] : vecRuns) {
+        for (const char* pszFormat : {"text", "json", "sarif"}) {
+            std::vector<std::string> vecArgs = vecFolders;
+            vecArgs.insert(vecArgs.end(), {"--format", pszFormat});
+            const CheckerRun run = RunChecker(vecArgs);
+            EXPECT_EQ(run.nStatus, nExpected) << pszFormat << " " << vecFolders.back();
+        }
+    }
+    const CheckerRun text = RunChecker({"clean", "found", "no-such-folder"});
+    EXPECT_EQ(text.strOut, "clean: no findings in the four data files\n"
+                           "found/ini/EffectChange.ini:1:1: warning: this list has no sections: "
+                           "\"[Fx]\" is taken as an effect name, brackets and all [VL403]\n"
+                           "1 finding in found: 0 errors, 1 warning\n");
+    EXPECT_EQ(text.strErr, "no-such-folder: does not exist\n");
+    const nlohmann::json doc =
+        nlohmann::json::parse(RunChecker({"clean", "found", "no-such-folder", "--format", "json"}).strOut);
+    ASSERT_EQ(doc["folders"].size(), 3u);
+    EXPECT_EQ(doc["folders"][1]["exit"], 1);
+    EXPECT_EQ(doc["folders"][2]["error"], "does not exist");
+    const nlohmann::json log =
+        nlohmann::json::parse(RunChecker({"clean", "found", "--format", "sarif"}).strOut);
+    EXPECT_EQ(log["runs"].size(), 2u);
+    EXPECT_EQ(log["runs"][1]["results"].size(), 1u);
+}
+
+TEST(CheckerSuppressions, AcceptedFindingsAreCountedNotShown)
+{
+    WriteClient("ini/My3DEffect800.ini",
+                "; vl-disable-file VL309\n[A]\nOffsetX=1px\n// vl-disable-next-line VL303,VL301\n"
+                "OffsetW=2\nOffsetY=3py\n");
+    CheckerRun run = RunChecker({"."});
+    EXPECT_EQ(run.nStatus, 1);
+    // VL301 had nothing to accept on the next line.
+    EXPECT_EQ(run.strOut, "ini/My3DEffect800.ini:4:31: warning: VL301 of vl-disable-next-line "
+                          "suppresses no finding: nothing here needs it: remove it [VL901]\n"
+                          "1 finding in .: 0 errors, 1 warning, 3 suppressed\n");
+    // A suppression on the line after the one it names accepts nothing there.
+    WriteClient("ini/My3DEffect800.ini",
+                "[A]\n; vl-disable-next-line VL303\n\nOffsetW=2\n; vl-disable-file VL303\n");
+    run = RunChecker({".", "--format", "json"});
+    EXPECT_EQ(run.nStatus, 1);
+    const nlohmann::json folder = nlohmann::json::parse(run.strOut)["folders"][0];
+    EXPECT_EQ(folder["summary"]["suppressed"], 1);
+    ASSERT_EQ(folder["findings"].size(), 1u);
+    EXPECT_EQ(folder["findings"][0]["rule"], "VL901");
+    EXPECT_EQ(folder["findings"][0]["line"], 2);
+    // Everything accepted: clean.
+    WriteClient("ini/EffectChange.ini", "; vl-disable-next-line VL403\n[Fx]\n");
+    run = RunChecker({"."});
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strOut, ".: no findings in the four data files (1 suppressed)\n");
+}
+
+TEST(CheckerOutput, WritesTheReportAndNeverOverAnInput)
+{
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", "client");
+    CheckerRun run = RunChecker({"client", "--format", "json", "--output", "report.json"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile("report.json"))["exit"], 1);
+    run = RunChecker({"client", "--state", "--output", "state.json"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile("state.json"))["changes"],
+              nlohmann::json({"[Fx]"}));
+    for (const char* pszInput : {"client/ini/EffectChange.ini", "client/ini/../ini/AniSelection.ini",
+                                 "client"}) {
+        const std::string strBefore = std::filesystem::is_regular_file(pszInput)
+                                          ? testsupport::ReadFile(pszInput) : "";
+        run = RunChecker({"client", "--format", "sarif", "--output", pszInput});
+        EXPECT_EQ(run.nStatus, 2) << pszInput;
+        EXPECT_NE(run.strErr.find("not written"), std::string::npos) << run.strErr;
+        if (!strBefore.empty()) {
+            EXPECT_EQ(testsupport::ReadFile(pszInput), strBefore);
+        }
+    }
+    run = RunChecker({"client", "--output", "no-such-folder/report.txt"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.strErr.find("no-such-folder/report.txt: cannot write"), std::string::npos);
+}
+
+TEST(CheckerState, JsonIsTheDeprecatedAliasOfState)
+{
+    WriteClient("", "", "client");
+    const CheckerRun state = RunChecker({"client", "--state"});
+    const CheckerRun json = RunChecker({"client", "--json"});
+    EXPECT_EQ(state.nStatus, 0);
+    EXPECT_EQ(json.nStatus, 0);
+    EXPECT_EQ(json.strOut, state.strOut);
+    EXPECT_EQ(state.strErr, "");
+    EXPECT_EQ(json.strErr, "vel_checker: --json is deprecated and will mean --format json: use "
+                           "--state (docs/checks.md)\n");
+    EXPECT_EQ(RunChecker({"client", "client", "--state"}).nStatus, 2);
+}
+
+#ifndef _WIN32
+TEST(CheckerFormats, AnyFolderNameGivesJsonThatParses)
+{
+    // A quote, a backslash, a control byte and a byte that is no UTF-8.
+    const std::string strFolder = "odd\"\\\x01\xFF";
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", strFolder);
+    for (const char* pszFormat : {"json", "sarif"}) {
+        const CheckerRun run = RunChecker({strFolder, "--format", pszFormat});
+        EXPECT_EQ(run.nStatus, 1);
+        const nlohmann::json doc = nlohmann::json::parse(run.strOut);
+        if (std::string(pszFormat) == "json")
+            EXPECT_EQ(doc["folders"][0]["folder"], "odd\"\\\x01\xEF\xBF\xBD");
+        else
+            EXPECT_NE(doc["runs"][0]["originalUriBaseIds"]["CLIENT"]["uri"].get<std::string>().find(
+                          "/odd%22%5C%01%FF/"), std::string::npos);
+    }
+}
+#endif
+
+#ifdef _WIN32
+TEST(CheckerWindows, AFolderTypedWithBackslashesIsShownWithThemThroughout)
+{
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", "top/client");
+    const CheckerRun run = RunChecker({"top\\client"});
+    EXPECT_NE(run.strOut.find("top\\client\\ini\\EffectChange.ini:1:1: warning"), std::string::npos)
+        << run.strOut;
+    const CheckerRun slashes = RunChecker({"top\\client/"});
+    EXPECT_NE(slashes.strOut.find("top\\client\\ini\\EffectChange.ini:1:1: warning"),
+              std::string::npos) << slashes.strOut;
 }
 #endif
 

@@ -1,5 +1,5 @@
-// The checker on a client folder whose path is near the system's limit: the
-// folder itself can be named, but the path of a data file below it is longer
+// The checker on a client folder whose path is near or beyond the system's
+// limit: the path of a data file below it, or the folder's own, is longer
 // than the system takes (Linux: 4,096 bytes; Windows: 260 characters). The
 // client opens its files relative to its working folder and loads them, so
 // the checker must read them too.
@@ -21,8 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The four data files a client folder holds.
+const char* const kDataFiles[] = {"My3DEffect1024.ini", "My3DEffect800.ini", "EffectChange.ini",
+                                  "AniSelection.ini"};
+
 #ifdef _WIN32
-const size_t kFolderLength = 250;   // under MAX_PATH; "\ini\My3DEffect1024.ini" goes over
+// Under MAX_PATH, where "\ini\My3DEffect1024.ini" goes over; and over it.
+const size_t kFolderLengths[] = {250, 400};
 const char   kSeparator = '\\';
 
 // The long-path form of an absolute path, which CreateDirectoryW and
@@ -35,17 +40,18 @@ std::wstring LongForm(const std::string& strPath)
     return wstr;
 }
 
-// Makes one folder; false when it cannot.
-bool MakeFolder(const std::string& strPath)
+// Makes the folder strName inside strParent (which it then names); false when it cannot.
+bool MakeFolderIn(std::string& strParent, const std::string& strName)
 {
-    return CreateDirectoryW(LongForm(strPath).c_str(), nullptr) != 0;
+    strParent += kSeparator + strName;
+    return CreateDirectoryW(LongForm(strParent).c_str(), nullptr) != 0;
 }
 
-// Writes a file at a path of any length; false when it cannot.
-bool PutFile(const std::string& strPath, const std::string& strBytes)
+// Writes the file strName inside strFolder; false when it cannot.
+bool PutFileIn(const std::string& strFolder, const std::string& strName, const std::string& strBytes)
 {
-    HANDLE h = CreateFileW(LongForm(strPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(LongForm(strFolder + kSeparator + strName).c_str(), GENERIC_WRITE, 0,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD dwWritten = 0;
@@ -54,73 +60,76 @@ bool PutFile(const std::string& strPath, const std::string& strBytes)
     return CloseHandle(h) && bOk;
 }
 #else
-const size_t kFolderLength = 4080;  // under PATH_MAX; "/ini/My3DEffect1024.ini" goes over
+// Under PATH_MAX, where "/ini/My3DEffect1024.ini" goes over; and over it.
+const size_t kFolderLengths[] = {4080, 4300};
 const char   kSeparator = '/';
 
-// Makes one folder; false when it cannot.
-bool MakeFolder(const std::string& strPath)
+// Makes the folder strName in the working folder and enters it (a path of
+// any length is made one name at a time); false when it cannot.
+bool MakeFolderIn(std::string& strParent, const std::string& strName)
 {
+    strParent += kSeparator + strName;
     std::error_code ec;
-    return fs::create_directory(strPath, ec);
+    if (!fs::create_directory(strName, ec))
+        return false;
+    fs::current_path(strName, ec);
+    return !ec;
 }
 
-// Writes a file whose path is too long to name: from inside its folder.
-bool PutFile(const std::string& strPath, const std::string& strBytes)
+// Writes the file strName in the working folder; false when it cannot.
+bool PutFileIn(const std::string&, const std::string& strName, const std::string& strBytes)
 {
-    const size_t nSlash = strPath.find_last_of('/');
-    const fs::path back = fs::current_path();
-    std::error_code ec;
-    fs::current_path(strPath.substr(0, nSlash), ec);
-    if (ec)
-        return false;
-    testsupport::WriteFile(strPath.substr(nSlash + 1), strBytes);
-    const bool bOk = testsupport::FileExists(strPath.substr(nSlash + 1));
-    fs::current_path(back);
-    return bOk;
+    testsupport::WriteFile(strName, strBytes);
+    return testsupport::FileExists(strName);
 }
 #endif
 
-// A folder below the working folder whose absolute path is kFolderLength
-// characters long, made of names of at most 100 characters; "" when it
-// cannot be made.
-std::string MakeLongFolder()
+// A client folder below the working folder whose absolute path is nLength
+// characters long, made of names of at most 100 letters chLetter, holding the
+// sample client's four data files; "" when it cannot be made. The working
+// folder is the same after.
+std::string MakeLongClient(size_t nLength, char chLetter)
 {
-    std::string strPath = fs::current_path().string();
-    while (strPath.size() < kFolderLength) {
-        const size_t nLeft = kFolderLength - strPath.size() - 1;
+    const fs::path back = fs::current_path();
+    std::string strPath = back.string();
+    bool bMade = true;
+    while (bMade && strPath.size() < nLength) {
+        const size_t nLeft = nLength - strPath.size() - 1;
         // Never leave a single character for the last name.
-        const size_t nName = nLeft > 101 ? 100 : nLeft;
-        strPath += kSeparator + std::string(nName, 'd');
-        if (!MakeFolder(strPath))
-            return "";
+        bMade = MakeFolderIn(strPath, std::string(nLeft > 101 ? 100 : nLeft, chLetter));
     }
-    return strPath;
+    const std::string strFolder = strPath;
+    bMade = bMade && MakeFolderIn(strPath, "ini");
+    for (const char* pszFile : kDataFiles) {
+        const std::string strBytes =
+            testsupport::ReadFile(std::string(VEL_SAMPLE_CLIENT) + "/ini/" + pszFile);
+        bMade = bMade && !strBytes.empty() && PutFileIn(strPath, pszFile, strBytes);
+    }
+    fs::current_path(back);
+    return bMade ? strFolder : "";
 }
 
 } // namespace
 
-TEST(CheckerLongPath, ReadsTheDataFilesOfAFolderAtTheSystemsLimit)
+TEST(CheckerLongPath, ReadsTheDataFilesOfAFolderAtAndBeyondTheSystemsLimit)
 {
-    const std::string strFolder = MakeLongFolder();
-    ASSERT_EQ(strFolder.size(), kFolderLength);
-    ASSERT_TRUE(MakeFolder(strFolder + kSeparator + "ini"));
-    for (const char* pszFile : {"My3DEffect1024.ini", "My3DEffect800.ini", "EffectChange.ini",
-                                "AniSelection.ini"}) {
-        const std::string strBytes =
-            testsupport::ReadFile(std::string(VEL_SAMPLE_CLIENT) + "/ini/" + pszFile);
-        ASSERT_FALSE(strBytes.empty()) << pszFile;
-        ASSERT_TRUE(PutFile(strFolder + kSeparator + "ini" + kSeparator + pszFile, strBytes))
-            << pszFile;
-    }
-    for (const char* pszForm : {"", "--json"}) {
-        std::vector<const char*> argv = {"vel_checker", strFolder.c_str()};
-        if (*pszForm != '\0')
-            argv.push_back(pszForm);
-        std::ostringstream out;
-        std::ostringstream err;
-        const int nStatus = checker::RunChecker(static_cast<int>(argv.size()), argv.data(), out, err);
-        EXPECT_EQ(nStatus, 0) << pszForm << "\n" << out.str() << err.str();
-        EXPECT_EQ(err.str(), "") << pszForm;
-        EXPECT_EQ(out.str().find("cannot be read"), std::string::npos) << out.str();
+    char chLetter = 'd';
+    for (size_t nLength : kFolderLengths) {
+        SCOPED_TRACE("folder of " + std::to_string(nLength) + " characters");
+        const std::string strFolder = MakeLongClient(nLength, chLetter++);
+        ASSERT_EQ(strFolder.size(), nLength);
+        for (const char* pszForm : {"", "--state", "--format=sarif"}) {
+            std::vector<const char*> argv = {"vel_checker", strFolder.c_str()};
+            if (*pszForm != '\0')
+                argv.push_back(pszForm);
+            std::ostringstream out;
+            std::ostringstream err;
+            const int nStatus =
+                checker::RunChecker(static_cast<int>(argv.size()), argv.data(), out, err);
+            EXPECT_EQ(nStatus, 0) << pszForm << "\n" << out.str() << err.str();
+            EXPECT_EQ(err.str(), "") << pszForm;
+            EXPECT_EQ(out.str().find("cannot be read"), std::string::npos) << out.str();
+            EXPECT_EQ(out.str().find("does not exist"), std::string::npos) << out.str();
+        }
     }
 }

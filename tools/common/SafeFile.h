@@ -44,6 +44,12 @@ InputFile       ReadInputFile(const std::string& strPath,
 InputFile       ReadInputFileAt(const std::string& strFolder, const std::string& strRelative,
                                 std::uint64_t nMaxBytes = kMaxInputBytes);
 
+// What is at strFolder, looked up the way ReadInputFileAt opens a folder (so
+// a path of any length works): Folder for a folder, Missing when nothing is
+// there, Special for anything else there, Unreadable (with the system's
+// reason in strReason) when it cannot be told.
+InputState      FolderStateAt(const std::string& strFolder, std::string& strReason);
+
 // What an input state means for a person, e.g. "is a folder, not a file";
 // the reason is added for Unreadable.
 std::string     DescribeInput(const InputFile& input);

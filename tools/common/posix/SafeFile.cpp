@@ -171,6 +171,21 @@ InputFile ReadInputFileAt(const std::string& strFolder, const std::string& strRe
     return input;
 }
 
+InputState FolderStateAt(const std::string& strFolder, std::string& strReason)
+{
+    const int fd = OpenFolderStepwise(strFolder);
+    if (fd >= 0) {
+        ::close(fd);
+        return InputState::Folder;
+    }
+    if (errno == ENOENT)
+        return InputState::Missing;
+    if (errno == ENOTDIR)
+        return InputState::Special;
+    strReason = SystemReason(static_cast<unsigned long>(errno));
+    return InputState::Unreadable;
+}
+
 namespace {
 
 // The mode a new output gets: 0666 less the process's umask, as cp and the

@@ -207,6 +207,23 @@ InputFile ReadInputFileAt(const std::string& strFolder, const std::string& strRe
     return ReadWide(wstrPath, nMaxBytes);
 }
 
+InputState FolderStateAt(const std::string& strFolder, std::string& strReason)
+{
+    std::wstring wstrPath = LongPath(strFolder, "");
+    // A file's name takes no separator after it; a drive's root keeps its own.
+    if (wstrPath.size() > 7 && wstrPath.back() == L'\\')
+        wstrPath.pop_back();
+    const DWORD dwAttr =
+        wstrPath.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wstrPath.c_str());
+    if (dwAttr != INVALID_FILE_ATTRIBUTES)
+        return (dwAttr & FILE_ATTRIBUTE_DIRECTORY) != 0 ? InputState::Folder : InputState::Special;
+    const DWORD dwError = GetLastError();
+    if (IsMissing(dwError))
+        return InputState::Missing;
+    strReason = SystemReason(dwError);
+    return InputState::Unreadable;
+}
+
 bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
                      std::string& strReason, const TempNamer& namer)
 {

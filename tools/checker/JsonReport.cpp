@@ -1,0 +1,85 @@
+#include "tools/checker/JsonReport.h"
+
+#include <vellogic/Version.h>
+
+#include "tools/checker/JsonText.h"
+#include "tools/checker/TextReport.h"
+
+namespace checker {
+
+namespace {
+
+// The word of a severity in the JSON form.
+const char* SeverityName(Severity severity)
+{
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+// Appends one finding as a JSON object at the indent nIndent.
+void AppendFinding(std::string& strOut, int nIndent, const FolderReport& report, const Finding& f)
+{
+    JsonObject j(strOut, nIndent);
+    j.Str("rule", f.pRule != nullptr ? f.pRule->pszCode : "")
+        .Str("name", f.pRule != nullptr ? f.pRule->pszName : "")
+        .Str("severity", SeverityName(f.severity))
+        .Str("file", f.strFile)
+        .Str("path", ShownPath(report, f.strFile))
+        .Num("line", f.nLine)
+        .Num("column", f.nColumn)
+        .Num("column_chars", f.nColumnChars)
+        .Str("message", f.strMessage)
+        .Str("consequence", f.strConsequence);
+    if (!f.strFix.empty())
+        j.Str("fix", f.strFix);
+    j.Str("text", FullText(f)).Num("cause", static_cast<long long>(f.nCause));
+    j.Close();
+}
+
+// Appends one folder's report as a JSON object at the indent nIndent.
+void AppendFolder(std::string& strOut, int nIndent, const FolderReport& report)
+{
+    JsonObject j(strOut, nIndent);
+    j.Str("folder", report.strFolder).Num("exit", report.nExit);
+    if (!report.strError.empty())
+        j.Str("error", report.strError);
+    AppendJsonArray(j.Key("files"), nIndent + 2, report.vecFiles.size(), [&](std::size_t i) {
+        const SourceFile& file = report.vecFiles[i];
+        JsonObject o(strOut, nIndent + 4);
+        o.Str("file", file.strFile).Str("path", ShownPath(report, file.strFile)).Bool("read", file.bRead);
+        o.Close();
+    });
+    std::size_t nErrors = 0;
+    for (const Finding& f : report.vecFindings)
+        nErrors += f.severity == Severity::Error;
+    const std::size_t nFindings = report.vecFindings.size();
+    JsonObject summary(j.Key("summary"), nIndent + 2);
+    summary.Num("findings", static_cast<long long>(nFindings))
+        .Num("errors", static_cast<long long>(nErrors))
+        .Num("warnings", static_cast<long long>(nFindings - nErrors))
+        .Num("suppressed", static_cast<long long>(report.nSuppressed));
+    summary.Close();
+    AppendJsonArray(j.Key("findings"), nIndent + 2, nFindings, [&](std::size_t i) {
+        AppendFinding(strOut, nIndent + 4, report, report.vecFindings[i]);
+    });
+    j.Close();
+}
+
+} // namespace
+
+std::string RenderJson(const std::vector<FolderReport>& vecReports, int nExit)
+{
+    std::string strOut;
+    JsonObject doc(strOut, 2);
+    doc.Num("schema_version", kJsonSchemaVersion);
+    JsonObject tool(doc.Key("tool"), 4);
+    tool.Str("name", "vel_checker").Str("version", VELLOGIC_VERSION_STRING);
+    tool.Close();
+    doc.Num("exit", nExit);
+    AppendJsonArray(doc.Key("folders"), 4, vecReports.size(),
+                    [&](std::size_t i) { AppendFolder(strOut, 6, vecReports[i]); });
+    doc.Close();
+    strOut += '\n';
+    return strOut;
+}
+
+} // namespace checker
