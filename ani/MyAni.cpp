@@ -440,8 +440,9 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
             const char* pValue = nullptr;
             int nValue = 0;
             if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
-                ini.ParseMeasured(pValue, nValue, CVelField(10, szTitle), &info.nWidth[nMode],
-                                  &info.nHeight[nMode], &info.nOffsetX[nMode], &info.nOffsetY[nMode]);
+                const CVelField aFields[] = {CVelField(10, szTitle), &info.nWidth[nMode], &info.nHeight[nMode],
+                                             &info.nOffsetX[nMode], &info.nOffsetY[nMode], 0};
+                ini.ParseMeasuredFields(pValue, nValue, aFields);
             }
             const std::string_view title(szTitle);
             if (m_aLastTitle[nMode].view() != title)
@@ -481,9 +482,12 @@ const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
 
 CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nData)
 {
+    // One handle, returned on every path: built in the caller's place, with no
+    // copy and no second destruction.
+    CMyAni ani;
     ASSERT(NULL != pszFileName && NULL != pszTitle);
     if (pszFileName == nullptr || pszTitle == nullptr)
-        return CMyAni();
+        return ani;
 
     const char* pszChosen = pszTitle;
     CMySize     sizeReal  = {0, 0};
@@ -504,7 +508,6 @@ CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nDat
         posOffset = CMyPos{pInfo->nOffsetX[nGeometry], pInfo->nOffsetY[nGeometry]};
     }
 
-    CMyAni ani;
     IGameDataSet* pDataSet = GameDataSetQuery();
     if (pDataSet != nullptr) {
         CAni* pAni = pDataSet->QueryAni(pszFileName, pszChosen, nData, kQueryExpire);
