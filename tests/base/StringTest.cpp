@@ -219,7 +219,7 @@ TEST(CVelStringShare, AssignMeasuredLeavesWhatAssigningTheTextLeaves)
     };
     // Equal, longer, shorter, sharing a prefix; differing first in a byte above 0x7F.
     const char* const aTexts[] = { "", "hi", "shared", "a text longer than the old",
-                                   "a long", "hi\x82", "\xC3\xE6" "a long old text", "h\xB6" };
+                                   "a long", "hi\x82", ("\xC3\xE6" "a long old text"), "h\xB6" };
     for (Start start : { kEmpty, kRoom, kSmall, kShared, kLocked, kHiddenTail, kLeadTail }) {
         for (const char* pszText : aTexts) {
             Side assigned, measured;
