@@ -227,9 +227,14 @@ void AniSelectionTable::Clear()
     m_nEntries = 0;
 }
 
+std::uint64_t AniSelectionIndex::GroupHash(std::string_view group)
+{
+    return HashText(0x2545F4914F6CDD1DULL, group);
+}
+
 size_t AniSelectionIndex::Hash(std::string_view group, std::string_view title)
 {
-    return static_cast<size_t>(HashText(HashText(0x2545F4914F6CDD1DULL, group), title));
+    return static_cast<size_t>(HashText(GroupHash(group), title));
 }
 
 bool AniSelectionIndex::Matches(const Slot& slot, std::uint32_t nHash, std::string_view group,
@@ -243,9 +248,15 @@ bool AniSelectionIndex::Matches(const Slot& slot, std::uint32_t nHash, std::stri
 
 const AniSelectionInfo* AniSelectionIndex::Find(std::string_view group, std::string_view title) const
 {
+    return Find(group, GroupHash(group), title);
+}
+
+const AniSelectionInfo* AniSelectionIndex::Find(std::string_view group, std::uint64_t nGroupHash,
+                                                std::string_view title) const
+{
     if (m_vecSlots.empty())
         return nullptr;
-    const std::uint32_t nHash = static_cast<std::uint32_t>(Hash(group, title));
+    const std::uint32_t nHash = static_cast<std::uint32_t>(HashText(nGroupHash, title));
     const size_t nMask = m_vecSlots.size() - 1;
     for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
         const Slot& slot = m_vecSlots[i];
@@ -440,8 +451,9 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
             const char* pValue = nullptr;
             int nValue = 0;
             if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
-                ini.ParseMeasured(pValue, nValue, CVelField(10, szTitle), &info.nWidth[nMode],
-                                  &info.nHeight[nMode], &info.nOffsetX[nMode], &info.nOffsetY[nMode]);
+                const CVelField aFields[] = {CVelField(10, szTitle), &info.nWidth[nMode], &info.nHeight[nMode],
+                                             &info.nOffsetX[nMode], &info.nOffsetY[nMode], 0};
+                ini.ParseMeasuredFields(pValue, nValue, aFields);
             }
             const std::string_view title(szTitle);
             if (m_aLastTitle[nMode].view() != title)
@@ -474,16 +486,38 @@ const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
 {
     if (pszFileName == nullptr || pszTitle == nullptr)
         return nullptr;
+    // The name compared with the one kept up to the first byte that differs:
+    // the given name is read no further than its terminator.
+    const char* pszKept = m_lastFile.szName;
+    size_t n = 0;
+    while (pszKept[n] != '\0' && pszFileName[n] == pszKept[n])
+        ++n;
+    if (n > 0 && pszFileName[n] == '\0' && pszKept[n] == '\0')
+        return m_index.Find(std::string_view(m_lastFile.szGroup, m_lastFile.nGroup), m_lastFile.nGroupHash, pszTitle);
+
     char szGroup[kGroupBufSize];
     std::string strLong;
-    return m_index.Find(GroupOfFile(pszFileName, szGroup, strLong), pszTitle);
+    const std::string_view group = GroupOfFile(pszFileName, szGroup, strLong);
+    const std::uint64_t nGroupHash = AniSelectionIndex::GroupHash(group);
+    const size_t nName = std::strlen(pszFileName);
+    if (nName < LastFile::kSize) {
+        // The group is the name's tail, so it fits as well.
+        std::memcpy(m_lastFile.szName, pszFileName, nName + 1);
+        std::memcpy(m_lastFile.szGroup, group.data(), group.size());
+        m_lastFile.nGroup = group.size();
+        m_lastFile.nGroupHash = nGroupHash;
+    }
+    return m_index.Find(group, nGroupHash, pszTitle);
 }
 
 CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nData)
 {
+    // One handle, returned on every path: built in the caller's place, with no
+    // copy and no second destruction.
+    CMyAni ani;
     ASSERT(NULL != pszFileName && NULL != pszTitle);
     if (pszFileName == nullptr || pszTitle == nullptr)
-        return CMyAni();
+        return ani;
 
     const char* pszChosen = pszTitle;
     CMySize     sizeReal  = {0, 0};
@@ -504,7 +538,6 @@ CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nDat
         posOffset = CMyPos{pInfo->nOffsetX[nGeometry], pInfo->nOffsetY[nGeometry]};
     }
 
-    CMyAni ani;
     IGameDataSet* pDataSet = GameDataSetQuery();
     if (pDataSet != nullptr) {
         CAni* pAni = pDataSet->QueryAni(pszFileName, pszChosen, nData, kQueryExpire);

@@ -109,6 +109,11 @@ public:
     explicit            AniSelectionIndex(const AniSelectionTable& table) : m_table(table) {}
     // The entry of the key, or null.
     const AniSelectionInfo* Find(std::string_view group, std::string_view title) const;
+    // The same, for a group whose GroupHash is known already.
+    const AniSelectionInfo* Find(std::string_view group, std::uint64_t nGroupHash, std::string_view title) const;
+    // The part of a key's hash that its group makes, from which the title's
+    // part goes on.
+    static std::uint64_t GroupHash(std::string_view group);
     // The hash of a key, its slot fetched into the cache ahead of an Insert.
     size_t              Prefetch(std::string_view group, std::string_view title) const;
     // Adds the entry at nPlace (its key's hash nHash) unless its key is there
@@ -171,6 +176,17 @@ private:
     // The first entry of each (group, mode-0 title), so that a lookup costs
     // the same whatever the table's size; kept with m_table.
     AniSelectionIndex              m_index;
+    // The last file name looked up, its group and the group's hash: the host
+    // asks for the animations of one file many times in a row, and the group
+    // depends on the name's text alone.
+    struct LastFile {
+        static const size_t kSize = 64;   // longer names are not kept
+        char          szName[kSize] = ""; // as given; "" while none is kept
+        char          szGroup[kSize] = "";
+        size_t        nGroup = 0;
+        std::uint64_t nGroupHash = 0;
+    };
+    mutable LastFile               m_lastFile;
 };
 
 // The live manager, null when there is none.

@@ -218,6 +218,25 @@ void StoreFieldInPlace(const CVelField& field, const char* pField, size_t nLen)
     }
 }
 
+// Whether the field at p is an optional sign and one to nine digits that a
+// white-space or zero byte ends: what VelAtoi reads from it then, exactly and
+// without overflow, goes to *pn, and *ppEnd to that byte. Read while the
+// field's end is found, so the field is scanned once.
+inline bool ReadShortInt(const char* p, const char** ppEnd, int* pn)
+{
+    const bool bNeg = *p == '-';
+    const char* q = (*p == '-' || *p == '+') ? p + 1 : p;
+    const char* const pFirst = q;
+    unsigned int n = 0;
+    for (unsigned int d; q - pFirst < 9 && (d = static_cast<unsigned char>(*q) - '0') <= 9; ++q)
+        n = n * 10 + d;
+    if (q == pFirst || !EndsField(*q))
+        return false;
+    *pn = bNeg ? -static_cast<int>(n) : static_cast<int>(n);
+    *ppEnd = q;
+    return true;
+}
+
 // Splits the text from p to pEnd (which stands for its terminator) into the
 // destinations' fields: blanks skipped before each, a field running to the
 // next white-space or zero byte, cut to kFieldBufSize - 1 bytes; a line end
@@ -235,10 +254,13 @@ void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
                 ++p;
             if (IsLineEnd(*p))
                 break;
-            const char* pField = p;
-            while (!EndsField(*p))
-                ++p;
-            StoreFieldInPlace(field, pField, static_cast<size_t>(p - pField));
+            const bool bInt = (field.nType == 1 || field.nType == 3) && field.pDest != nullptr;
+            if (!bInt || !ReadShortInt(p, &p, static_cast<int*>(field.pDest))) {
+                const char* pField = p;
+                while (!EndsField(*p))
+                    ++p;
+                StoreFieldInPlace(field, pField, static_cast<size_t>(p - pField));
+            }
             if (IsLineEnd(*p))
                 break;
             ++p;   // the white-space byte that ended the field
@@ -717,10 +739,15 @@ bool CVelIni::ParseMeasured(const char* pText, int nLen, CVelField f0, CVelField
                             CVelField f3, CVelField f4, CVelField f5, CVelField f6, CVelField f7,
                             CVelField f8, CVelField f9)
 {
+    const CVelField aFields[kMaxFields] = { f0, f1, f2, f3, f4, f5, f6, f7, f8, f9 };
+    return ParseMeasuredFields(pText, nLen, aFields);
+}
+
+bool CVelIni::ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields)
+{
     if (pText == nullptr || nLen <= 0)
         return false;
     size_t nCut = std::min(static_cast<size_t>(nLen), static_cast<size_t>(kTextBufSize - 1));
-    const CVelField aFields[kMaxFields] = { f0, f1, f2, f3, f4, f5, f6, f7, f8, f9 };
     SplitFields(pText, CutAtZero(pText, nCut), aFields);
     return true;
 }

@@ -72,6 +72,10 @@ public:
                                   CVelField f2 = 0, CVelField f3 = 0, CVelField f4 = 0,
                                   CVelField f5 = 0, CVelField f6 = 0, CVelField f7 = 0,
                                   CVelField f8 = 0, CVelField f9 = 0);
+    // ParseMeasured with the destinations in an array: up to an end marker
+    // (type 0) or ten of them. For the library's own loops, which need not
+    // copy ten arguments for each value.
+    bool            ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields);
 
     const char*     GetFileName() const { return m_szFileName; } // name of the messages
 

@@ -144,7 +144,7 @@ CVelString& CVelString::operator=(const char* lpsz)
     return *this;
 }
 
-CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
+CVelString& CVelString::AssignMeasuredCompared(const char* lpsz, int nLen)
 {
     // What operator= does once the text has passed its test and been measured.
     if (platform::MbsCompare(m_pchData, lpsz) == 0)

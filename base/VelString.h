@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 #include <string>
 
 #include "platform/PlatformAtomic.h"
@@ -31,7 +32,8 @@ public:
     CVelString&         operator=(const CVelString& stringSrc);
     CVelString&         operator=(const char* lpsz);         // null empties the string
     // operator= for a text known to be readable and measured: nLen bytes
-    // without a zero, then the terminator. Neither tested nor measured again.
+    // without a zero, then the terminator. Neither tested nor measured again;
+    // a short text into a block of the string's own is taken inline.
     CVelString&         AssignMeasured(const char* lpsz, int nLen);
 
                         operator const char*() const { return m_pchData; }
@@ -67,6 +69,47 @@ private:
     // Copy construction from a source whose count is not positive: the
     // assertion on a count of 0, and the copy of a block that is never shared.
     void                CopyUnshareable(const CVelString& stringSrc, int nSrcRefs);
+    // AssignMeasured out of line: the compare through the code page, then the copy.
+    CVelString&         AssignMeasuredCompared(const char* lpsz, int nLen);
+
+    // Whether the text at p ends here or after one byte above 0x7F (which a
+    // double-byte code page would take for a lead byte and drop).
+    static bool         EndsWithinLeadByte(const char* p)
+    {
+        return p[0] == '\0' || ((static_cast<unsigned char>(p[0]) & 0x80) != 0 && p[1] == '\0');
+    }
+    // The index of the first of nBytes bytes where a and b differ, nBytes when
+    // none does; compared a machine word at a time (little-endian).
+    static int          FirstDifference(const char* a, const char* b, int nBytes)
+    {
+        int i = 0;
+        for (; i + 8 <= nBytes; i += 8) {
+            unsigned long long wa, wb;
+            std::memcpy(&wa, a + i, sizeof(wa));
+            std::memcpy(&wb, b + i, sizeof(wb));
+            if (wa != wb)
+                return i + __builtin_ctzll(wa ^ wb) / 8;
+        }
+        while (i < nBytes && a[i] == b[i])
+            ++i;
+        return i;
+    }
+    // Copies nBytes bytes from pSrc to pDest a word at a time, front to back,
+    // each word read before it is written: pSrc may lie further on in the same
+    // block as pDest.
+    static void         CopyForward(char* pDest, const char* pSrc, int nBytes)
+    {
+        int i = 0;
+        for (; i + 8 <= nBytes; i += 8) {
+            unsigned long long w;
+            std::memcpy(&w, pSrc + i, sizeof(w));
+            std::memcpy(pDest + i, &w, sizeof(w));
+        }
+        for (; i < nBytes; ++i)
+            pDest[i] = pSrc[i];
+    }
+    // The longest text AssignMeasured compares and copies inline.
+    static constexpr int kInlineAssignLength = 64;
 
     static bool         NoninitData(const CVelStringHeader* pData);
     void                InitEmpty();
@@ -119,4 +162,29 @@ inline CVelString::~CVelString()
 {
     if (m_pchData != &s_emptyBlock.chNil && platform::AtomicDecrement(&Header()->nRefs) <= 0)
         DeleteData(Header());
+}
+
+// A short text into a block of this string's own with room: compared and
+// copied in one pass. The leading bytes both texts share are left as they
+// are; from the first byte that differs on, the text is copied. Equal text
+// (the same bytes through the terminator) leaves the string as it is, as the
+// compare does. Two texts that differ can compare equal only in a double-byte
+// code page, where a lead byte right before the terminator ends a text: where
+// both texts end at their first difference or one byte above 0x7F after it,
+// the compare through the code page decides.
+inline CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
+{
+    CVelStringHeader* pData = Header();
+    if (nLen > kInlineAssignLength || platform::AtomicPeek(&pData->nRefs) != 1 || nLen > pData->nAllocLength)
+        return AssignMeasuredCompared(lpsz, nLen);
+    char* pchDest = m_pchData;
+    const int nBytes = nLen + 1;   // with the terminator
+    const int i = FirstDifference(pchDest, lpsz, nBytes);
+    if (i == nBytes)
+        return *this;
+    if (EndsWithinLeadByte(pchDest + i) && EndsWithinLeadByte(lpsz + i))
+        return AssignMeasuredCompared(lpsz, nLen);
+    CopyForward(pchDest + i, lpsz + i, nBytes - i);
+    pData->nLength = nLen;
+    return *this;
 }

@@ -21,7 +21,7 @@
 namespace {
 
 const bool kCompared =
-    bench::AddComparison("BM_GetAni", "BM_HashAndQuery", 1.3, "GetAni, <= 1.3 x hash lookup + host query");
+    bench::AddComparison("BM_GetAni", "BM_HashAndQuery", 1.2, "GetAni, <= 1.2 x hash lookup + host query");
 
 const int kRandomPosition = 4;   // the position argument of the random titles
 
@@ -128,15 +128,19 @@ void BM_HashAndQuery(benchmark::State& state)
     }
 }
 
-void Positions(benchmark::internal::Benchmark* b)
+// Both sizes at every position.
+std::vector<std::vector<int64_t>> Positions()
 {
+    std::vector<std::vector<int64_t>> argSets;
     for (int nEntries : {100, 10000}) {
         for (int nPosition = 0; nPosition <= kRandomPosition; ++nPosition)
-            b->Args({nEntries, nPosition});
+            argSets.push_back({nEntries, nPosition});
     }
+    return argSets;
 }
 
-BENCHMARK(BM_GetAni)->Apply(Positions)->ArgNames({"entries", "pos"});
-BENCHMARK(BM_HashAndQuery)->Apply(Positions)->ArgNames({"entries", "pos"});
+// The lookup and its peer of one size and position timed one after the other.
+const bool kRegistered = !bench::RegisterInterleaved({{"BM_GetAni", BM_GetAni}, {"BM_HashAndQuery", BM_HashAndQuery}},
+                                                     Positions(), {"entries", "pos"}).empty();
 
 } // namespace

@@ -11,4 +11,9 @@ namespace bench {
 // file can register at static initialisation.
 bool AddComparison(const char* pszLibrary, const char* pszPeer, double dLimit, const char* pszWhat);
 
+// A figure that is not a time: the median over the repetitions of a counter
+// that every run of the function reports (a ratio it forms itself), against
+// the highest value that meets the target. Always true, as AddComparison.
+bool AddCounterTarget(const char* pszFunction, const char* pszCounter, double dLimit, const char* pszWhat);
+
 } // namespace bench

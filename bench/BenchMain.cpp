@@ -4,7 +4,10 @@
 // that a change in the machine's load weighs on both sides of one ratio; the
 // report gives the median of these paired ratios, their spread, and whether the
 // median meets the target.
-//   --vel_quick                 reduced sizes: checks that every benchmark runs
+// Figures that are not times (memory) are counters of their runs, compared by
+// their median over the repetitions.
+//   --vel_quick                 reduced sizes: a smoke run that checks that every
+//                               benchmark runs, not how fast; no verdicts
 //   --benchmark_repetitions=N   repetitions (default 3, 1 in a quick run); each
 //                               repetition is one pass over every benchmark
 #include <benchmark/benchmark.h>
@@ -38,6 +41,24 @@ std::vector<Comparison>& Comparisons()
     static std::vector<Comparison> s_list;
     return s_list;
 }
+
+struct CounterTarget {
+    const char* pszFunction;  // benchmark function whose runs report the counter
+    const char* pszCounter;   // the counter's name
+    double      dLimit;       // the highest median that meets the target
+    const char* pszWhat;
+};
+
+std::vector<CounterTarget>& CounterTargets()
+{
+    static std::vector<CounterTarget> s_list;
+    return s_list;
+}
+
+// The text of a smoke run, in place of the verdicts it gives none of.
+const char kSmokeNote[] =
+    "smoke run (--vel_quick): reduced sizes, to check that every benchmark runs, not how fast; "
+    "the figures mean nothing and no target is judged";
 
 // CPU time per iteration of every run, by run name and repetition (NaN where
 // the run failed or did not run in that repetition), and whether any failed.
@@ -73,14 +94,19 @@ public:
             }
             times[static_cast<size_t>(m_nRepetition)] =
                 run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const auto& [strCounter, counter] : run.counters)
+                m_counters[run.benchmark_name() + " " + strCounter].push_back(counter.value);
         }
     }
 
     bool Failed() const { return m_bFailed; }
     const std::map<std::string, std::vector<double>>& Times() const { return m_times; }
+    // Every value a counter took, by run name, a space and the counter's name.
+    const std::map<std::string, std::vector<double>>& Counters() const { return m_counters; }
 
 private:
     std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, std::vector<double>> m_counters;
     int                                        m_nRepetition = 0;
     bool                                       m_bContextShown = false;
     bool                                       m_bFailed = false;
@@ -132,13 +158,47 @@ bool IsRunOf(const std::string& strRun, const char* pszFunction)
            (strRun.size() == nLen || strRun[nLen] == '/');
 }
 
-// Prints one line per pair of library and peer runs, and a count of the
-// targets met; the verdict is the median paired ratio's.
+// The verdict of a figure against its limit (none: no limit, or a smoke run),
+// counted in nMet or nNotMet.
+const char* Verdict(double dValue, double dLimit, int& nMet, int& nNotMet)
+{
+    if (dLimit <= 0 || IsQuick())
+        return "-";
+    bool bMet = dValue <= dLimit;
+    ++(bMet ? nMet : nNotMet);
+    return bMet ? "met" : "NOT MET";
+}
+
+// The limit as shown: none in a smoke run or without a target.
+std::string LimitText(double dLimit)
+{
+    if (dLimit <= 0 || IsQuick())
+        return "-";
+    char szLimit[24];
+    std::snprintf(szLimit, sizeof(szLimit), "%.3f", dLimit);
+    return szLimit;
+}
+
+// The range of values as "min..max".
+std::string RangeText(const std::vector<double>& values)
+{
+    auto [itMin, itMax] = std::minmax_element(values.begin(), values.end());
+    char szRange[40];
+    std::snprintf(szRange, sizeof(szRange), "%.3f..%.3f", *itMin, *itMax);
+    return szRange;
+}
+
+// Prints one line per pair of library and peer runs, one per counter target,
+// and a count of the targets met; the verdict is the median's. A smoke run
+// judges nothing.
 void PrintRatios(const PairingReporter& reporter, int nRepetitions)
 {
+    const bool bQuick = IsQuick();
     std::printf("\nPaired ratios of CPU time per iteration (library / peer), %d repetition%s; "
                 "median of the per-repetition ratios, with their range\n",
                 nRepetitions, nRepetitions == 1 ? "" : "s");
+    if (bQuick)
+        std::printf("%s\n", kSmokeNote);
     std::printf("%-44s %12s %12s %8s %17s %3s %7s  %s\n", "library run", "library ns", "peer ns",
                 "ratio", "min..max", "n", "limit", "target");
     int nMet = 0, nNotMet = 0;
@@ -154,24 +214,30 @@ void PrintRatios(const PairingReporter& reporter, int nRepetitions)
             if (figures.ratios.empty())
                 continue;
             double dRatio = Median(figures.ratios);
-            auto [itMin, itMax] = std::minmax_element(figures.ratios.begin(), figures.ratios.end());
-            char szRange[40];
-            std::snprintf(szRange, sizeof(szRange), "%.3f..%.3f", *itMin, *itMax);
-            const char* pszVerdict = "-";
-            if (cmp.dLimit > 0) {
-                bool bMet = dRatio <= cmp.dLimit;
-                pszVerdict = bMet ? "met" : "NOT MET";
-                ++(bMet ? nMet : nNotMet);
-            }
-            std::printf("%-44s %12.1f %12.1f %8.3f %17s %3zu %7.3f  %-7s  (%s vs %s)\n",
+            const char* pszVerdict = Verdict(dRatio, cmp.dLimit, nMet, nNotMet);
+            std::printf("%-44s %12.1f %12.1f %8.3f %17s %3zu %7s  %-7s  (%s vs %s)\n",
                         strRun.c_str(), Median(figures.library), Median(figures.peer), dRatio,
-                        szRange, figures.ratios.size(), cmp.dLimit, pszVerdict, cmp.pszWhat,
-                        itPeer->first.c_str());
+                        RangeText(figures.ratios).c_str(), figures.ratios.size(), LimitText(cmp.dLimit).c_str(),
+                        pszVerdict, cmp.pszWhat, itPeer->first.c_str());
         }
     }
-    std::printf("targets: %d met, %d not met\n", nMet, nNotMet);
-    if (IsQuick())
-        std::printf("(quick run with reduced sizes: the ratios are not measurements)\n");
+    for (const CounterTarget& target : CounterTargets()) {
+        for (const auto& [strKey, values] : reporter.Counters()) {
+            size_t nSpace = strKey.rfind(' ');
+            if (values.empty() || strKey.compare(nSpace + 1, std::string::npos, target.pszCounter) != 0 ||
+                !IsRunOf(strKey.substr(0, nSpace), target.pszFunction))
+                continue;
+            double dValue = Median(values);
+            const char* pszVerdict = Verdict(dValue, target.dLimit, nMet, nNotMet);
+            std::printf("%-44s %12s %12s %8.3f %17s %3zu %7s  %-7s  (%s)\n", strKey.c_str(), "-", "-", dValue,
+                        RangeText(values).c_str(), values.size(), LimitText(target.dLimit).c_str(), pszVerdict,
+                        target.pszWhat);
+        }
+    }
+    if (bQuick)
+        std::printf("%s\n", kSmokeNote);
+    else
+        std::printf("targets: %d met, %d not met\n", nMet, nNotMet);
 }
 
 // The value of "--name=value" in arg, or null when arg is another argument.
@@ -188,6 +254,12 @@ const char* FlagValue(const char* pszArg, const char* pszName)
 bool AddComparison(const char* pszLibrary, const char* pszPeer, double dLimit, const char* pszWhat)
 {
     Comparisons().push_back(Comparison{pszLibrary, pszPeer, dLimit, pszWhat});
+    return true;
+}
+
+bool AddCounterTarget(const char* pszFunction, const char* pszCounter, double dLimit, const char* pszWhat)
+{
+    CounterTargets().push_back(CounterTarget{pszFunction, pszCounter, dLimit, pszWhat});
     return true;
 }
 
@@ -226,6 +298,8 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(nArgs, args.data()))
         return 1;
     bench::PairingReporter reporter(bColor);
+    if (bench::IsQuick())
+        std::printf("%s\n", bench::kSmokeNote);
     for (int nRepetition = 0; nRepetition < nRepetitions; ++nRepetition) {
         std::printf("---- repetition %d of %d\n", nRepetition + 1, nRepetitions);
         std::fflush(stdout);

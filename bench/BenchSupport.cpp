@@ -31,6 +31,21 @@ int Scaled(int nFull, int nQuick)
     return g_bQuick ? nQuick : nFull;
 }
 
+std::vector<benchmark::internal::Benchmark*> RegisterInterleaved(
+    std::initializer_list<NamedBenchmark> functions, const std::vector<std::vector<int64_t>>& argSets,
+    const std::vector<std::string>& argNames)
+{
+    std::vector<benchmark::internal::Benchmark*> runs;
+    for (const std::vector<int64_t>& args : argSets) {
+        for (const NamedBenchmark& function : functions) {
+            benchmark::internal::Benchmark* pRun = benchmark::RegisterBenchmark(function.pszName, function.pfnRun);
+            pRun->Args(args)->ArgNames(argNames);
+            runs.push_back(pRun);
+        }
+    }
+    return runs;
+}
+
 ScratchDir::ScratchDir(const char* pszTag, bool bEnter)
 {
     std::string strTemplate = (fs::temp_directory_path() / "vellogic-bench-").string();

@@ -2,10 +2,15 @@
 // files they read, and the minimal host that stands behind the library.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -15,6 +20,20 @@ bool        IsQuick();
 void        SetQuick(bool bQuick);
 // nFull, or nQuick in a quick run.
 int         Scaled(int nFull, int nQuick);
+
+// One benchmark function under its name.
+struct NamedBenchmark {
+    const char* pszName;
+    void      (*pfnRun)(benchmark::State&);
+};
+
+// Registers every function's run of each set of arguments in turn: for one
+// set, the library's run and its peers' runs one right after the other, so
+// that the runs a ratio pairs are timed back to back, not a whole sweep of
+// arguments apart. Returns the runs made, for options common to them all.
+std::vector<benchmark::internal::Benchmark*> RegisterInterleaved(
+    std::initializer_list<NamedBenchmark> functions, const std::vector<std::vector<int64_t>>& argSets,
+    const std::vector<std::string>& argNames);
 
 // A fresh folder below the temporary directory, removed with everything in it
 // when the object goes; while it lives it is the working directory, unless

@@ -85,8 +85,9 @@ void BM_DirectAdd(benchmark::State& state)
     pHost->Release();
 }
 
-BENCHMARK(BM_AddEffect)->Arg(0)->Arg(1)->ArgName("missing");
-BENCHMARK(BM_DirectAdd)->Arg(0)->Arg(1)->ArgName("missing");
+// The wrapper's add and the direct one of one name, one after the other.
+const bool kRegistered = !bench::RegisterInterleaved({{"BM_AddEffect", BM_AddEffect}, {"BM_DirectAdd", BM_DirectAdd}},
+                                                     {{0}, {1}}, {"missing"}).empty();
 
 void BM_AddEffectSubstituted(benchmark::State& state)
 {

@@ -29,7 +29,7 @@ namespace {
 
 const bool kCompared =
     bench::AddComparison("BM_ReadCVelIni", "BM_ReadInih", 1.0 / 3, "reader, >= 3 x inih's throughput") &&
-    bench::AddComparison("BM_ReadCVelIni", "BM_ReadFloor", 2.9, "reader, >= 0.35 of the floor's throughput") &&
+    bench::AddComparison("BM_ReadCVelIni", "BM_ReadFloor", 2.0, "reader, >= 1/2 of the floor's throughput") &&
     bench::AddComparison("BM_LoadSelectionManagerWay", "BM_LoadSelectionInih", 0.5,
                          "selection loaded the manager's way, <= 0.5 x inih");
 
@@ -208,17 +208,24 @@ void BM_ReadFloor(benchmark::State& state)
 }
 
 // The two files, warm and fresh buffers.
-void FilesAndBuffers(benchmark::internal::Benchmark* b)
+std::vector<std::vector<int64_t>> FilesAndBuffers()
 {
+    std::vector<std::vector<int64_t>> argSets;
     for (int nFile = 0; nFile < 2; ++nFile) {
         for (int nFresh = 0; nFresh < 2; ++nFresh)
-            b->Args({nFile, nFresh});
+            argSets.push_back({nFile, nFresh});
     }
+    return argSets;
 }
 
-BENCHMARK(BM_ReadCVelIni)->Apply(FilesAndBuffers)->ArgNames({"crlf", "fresh"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadInih)->Apply(FilesAndBuffers)->ArgNames({"crlf", "fresh"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFloor)->Apply(FilesAndBuffers)->ArgNames({"crlf", "fresh"})->Unit(benchmark::kMillisecond);
+// The reader and its two peers on one file and kind of buffer, one after the other.
+const bool kReadersRegistered = [] {
+    for (benchmark::internal::Benchmark* pRun : bench::RegisterInterleaved(
+             {{"BM_ReadCVelIni", BM_ReadCVelIni}, {"BM_ReadInih", BM_ReadInih}, {"BM_ReadFloor", BM_ReadFloor}},
+             FilesAndBuffers(), {"crlf", "fresh"}))
+        pRun->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // The selection file of the 12 MB client loaded by the animation manager
 // itself (Reload: the table emptied, then the file read into it), as at
@@ -274,9 +281,14 @@ void BM_LoadSelectionInih(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files.Size(2)));
 }
 
-BENCHMARK(BM_LoadSelectionManagerWay)->Args({0, 0})->Args({0, 1})->ArgNames({"file", "fresh"})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadSelectionInih)->Args({0, 0})->Args({0, 1})->ArgNames({"file", "fresh"})
-    ->Unit(benchmark::kMillisecond);
+// The manager's load and inih's of one kind of buffer, one after the other.
+const bool kLoadsRegistered = [] {
+    for (benchmark::internal::Benchmark* pRun : bench::RegisterInterleaved(
+             {{"BM_LoadSelectionManagerWay", BM_LoadSelectionManagerWay},
+              {"BM_LoadSelectionInih", BM_LoadSelectionInih}},
+             {{0, 0}, {0, 1}}, {"file", "fresh"}))
+        pRun->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

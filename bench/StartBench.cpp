@@ -22,8 +22,10 @@
 namespace {
 
 const bool kCompared =
-    bench::AddComparison("BM_StartHub", "BM_StartInih", 0.8, "start-up, <= 0.8 x inih on the same bytes") &&
-    bench::AddComparison("BM_StopHub", "BM_StartHub", 0.2, "teardown, <= 0.2 x the start-up");
+    bench::AddComparison("BM_StartHub", "BM_StartInih", 0.6, "start-up, <= 0.6 x inih on the same bytes") &&
+    bench::AddComparison("BM_StopHub", "BM_StartHub", 0.2, "teardown, <= 0.2 x the start-up") &&
+    bench::AddCounterTarget("BM_HubMemory", "retained_x", 1.8, "retained memory, <= 1.8 x the files' bytes") &&
+    bench::AddCounterTarget("BM_HubMemory", "peak_x", 2.5, "peak memory, <= 2.5 x the files' bytes");
 
 // The hub reads the 800-wide table twice, once for each of its two modes.
 const char* const kReads[] = {"ini/My3DEffect1024.ini", "ini/My3DEffect800.ini",
@@ -201,13 +203,16 @@ void BM_HubMemory(benchmark::State& state)
     state.counters["file_MB"] = dFileBytes / 1e6;
     state.counters["retained_x"] = dRetainedRatio;
     state.counters["peak_x"] = dPeakRatio;
-    state.SetLabel(std::string("retained <= 2.0: ") + (dRetainedRatio <= 2.0 ? "met" : "NOT MET") +
-                   ", peak <= 2.5: " + (dPeakRatio <= 2.5 ? "met" : "NOT MET"));
 }
 
-BENCHMARK(BM_StartHub)->DenseRange(0, 2)->ArgName("size")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartInih)->DenseRange(0, 2)->ArgName("size")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StopHub)->DenseRange(0, 2)->ArgName("size")->Unit(benchmark::kMillisecond);
+// The start-up, inih's reads and the teardown of one client, one after the other.
+const bool kRegistered = [] {
+    for (benchmark::internal::Benchmark* pRun : bench::RegisterInterleaved(
+             {{"BM_StartHub", BM_StartHub}, {"BM_StartInih", BM_StartInih}, {"BM_StopHub", BM_StopHub}},
+             {{0}, {1}, {2}}, {"size"}))
+        pRun->Unit(benchmark::kMillisecond);
+    return true;
+}();
 BENCHMARK(BM_HubMemory)->Arg(1)->ArgName("size")->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,10 +14,10 @@ namespace {
 const bool kCompared =
     bench::AddComparison("BM_VelStringCopy/bytes:8", "BM_StdStringCopy/bytes:8", 0.0,
                          "copy + destruction vs std::string, 8 bytes") &&
-    bench::AddComparison("BM_VelStringCopy/bytes:64", "BM_StdStringCopy/bytes:64", 0.5,
-                         "copy + destruction, <= 1/2 of std::string's, 64 bytes") &&
-    bench::AddComparison("BM_VelStringCopy/bytes:64", "BM_InterlockedPair", 0.0,
-                         "copy + destruction vs their two interlocked operations alone") &&
+    bench::AddComparison("BM_VelStringCopy/bytes:64", "BM_InterlockedPair", 1.15,
+                         "copy + destruction, <= 1.15 x two interlocked operations, 64 bytes") &&
+    bench::AddComparison("BM_VelStringCopy/bytes:64", "BM_StdStringCopy/bytes:64", 0.0,
+                         "copy + destruction vs std::string, 64 bytes") &&
     bench::AddComparison("BM_VelStringFormat", "BM_Vsnprintf", 1.3, "Format, <= 1.3 x one vsnprintf");
 
 // A text of nLen bytes.
@@ -47,7 +47,9 @@ void BM_StdStringCopy(benchmark::State& state)
     }
 }
 
-// The floor of a shared copy: one interlocked increment and one decrement.
+// The physical limit of a shared copy and its destruction, and so the anchor of
+// the copy's target: one interlocked increment and one decrement (what the
+// two cost moves with the machine; a peer's copy moves with its library).
 void BM_InterlockedPair(benchmark::State& state)
 {
     int nRefs = 1;
@@ -62,8 +64,8 @@ void BM_InterlockedPair(benchmark::State& state)
 BENCHMARK(BM_VelStringCopy)->Arg(8)->ArgName("bytes");
 BENCHMARK(BM_StdStringCopy)->Arg(8)->ArgName("bytes");
 BENCHMARK(BM_VelStringCopy)->Arg(64)->ArgName("bytes");
-BENCHMARK(BM_StdStringCopy)->Arg(64)->ArgName("bytes");
 BENCHMARK(BM_InterlockedPair);
+BENCHMARK(BM_StdStringCopy)->Arg(64)->ArgName("bytes");
 
 // The formats: a selection key, and a message of the kind the library logs.
 const char* const kFormats[] = {"Ani%d", "%s: read failed at section %d of %d"};

@@ -43,6 +43,14 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
 else()
   target_link_options(vellogic PRIVATE "LINKER:--undefined=__cxa_pure_virtual")
 endif()
+# The library's calls of its own exported functions (the handle's members,
+# the manager's constructors) bind to its own definitions when it is linked,
+# not through the PLT: the API is not meant to be interposed by the host or a
+# preloaded library (docs/architecture.md, "Symbol binding"). A DLL's calls
+# inside itself are direct already.
+if(NOT WIN32)
+  target_link_options(vellogic PRIVATE "LINKER:-Bsymbolic-functions")
+endif()
 
 # vel_library_test_build(<target> <shipped> <name>): a shared library linked
 # from the shipped one's sources, options and libraries, plus the test hooks.

@@ -30,21 +30,40 @@ bool IsValidMode(int nMode)
     return nMode >= 0 && nMode < CMy3DEffectConfig::kTableCount;
 }
 
+// Returns platform::MbsCompare's answer for two readable names, comparing in
+// line up to their first difference. Where both bytes there are below 0x80,
+// the byte order is the code page's too (a single-byte character, or the
+// trail byte of a double-byte character whose lead byte both share); where
+// either is above 0x7F, the code page's compare decides.
+inline int CompareNames(const char* a, const char* b)
+{
+    size_t i = 0;
+    for (; a[i] == b[i]; ++i) {
+        if (a[i] == '\0')
+            return 0;
+    }
+    const unsigned char ca = static_cast<unsigned char>(a[i]);
+    const unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (((ca | cb) & 0x80) != 0)
+        return platform::MbsCompare(a, b);
+    return ca < cb ? -1 : 1;
+}
+
 } // namespace
 
 bool EffectNameLess::operator()(const CVelString& a, const CVelString& b) const
 {
-    return platform::MbsCompare(a.GetBuffer(), b.GetBuffer()) < 0;
+    return CompareNames(a.GetBuffer(), b.GetBuffer()) < 0;
 }
 
 bool EffectNameLess::operator()(const CVelString& a, ReadableEffectName b) const
 {
-    return platform::MbsCompare(a.GetBuffer(), b.psz) < 0;
+    return CompareNames(a.GetBuffer(), b.psz) < 0;
 }
 
 bool EffectNameLess::operator()(ReadableEffectName a, const CVelString& b) const
 {
-    return platform::MbsCompare(b.GetBuffer(), a.psz) > 0;
+    return CompareNames(b.GetBuffer(), a.psz) > 0;
 }
 
 CMy3DEffectConfig::CMy3DEffectConfig()

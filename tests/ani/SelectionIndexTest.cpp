@@ -110,3 +110,25 @@ TEST_F(SelectionIndex, ManyEntriesKeepTheFirstEntryOfEachKey)
     }
     EXPECT_EQ(WidthOf("ani/g0.ani", "T100"), 0);   // the title of another group
 }
+
+// The manager keeps the last file name's group: a run of lookups of names
+// that repeat, extend, shorten or recase the one before, or sit at the length
+// it keeps, answers as each lookup alone would.
+TEST_F(SelectionIndex, ALookupOfTheFileBeforeAnswersAsAFirstLookup)
+{
+    const std::string strLong59(59, 'g'), strLong60(60, 'g');   // "ani/" + 59 bytes: 63, kept; 64: not
+    WriteFile(kSelectionFile, "[@g.ani]\n[e]\nAni0=T 1 1 0 0\n[@g.an]\n[e]\nAni0=T 2 1 0 0\n"
+                              "[@g.anix]\n[e]\nAni0=T 3 1 0 0\n[@h.ani]\n[e]\nAni0=T 4 1 0 0\n"
+                              "[@" + strLong59 + "]\n[e]\nAni0=T 5 1 0 0\n"
+                              "[@" + strLong60 + "]\n[e]\nAni0=T 6 1 0 0\n");
+    struct Lookup { std::string strFile; int nWidth; };
+    const Lookup lookups[] = {
+        { "ani/g.ani", 1 },  { "ani/g.ani", 1 },  { "ani/g.an", 2 },   { "ani/g.ani", 1 },
+        { "ani/g.anix", 3 }, { "ani/g.ani", 1 },  { "ANI/G.ANI", 1 },  { "x/g.Ani", 1 },
+        { "ani/h.ani", 4 },  { "", 0 },           { "ani/h.ani", 4 },  { "g.ani", 1 },
+        { "ani/" + strLong59, 5 }, { "ani/" + strLong59, 5 }, { "ani/" + strLong60, 6 },
+        { "ani/" + strLong60, 6 }, { "ani/" + strLong59, 5 }, { "ani/g.ani/", 0 }, { "ani/g.ani", 1 },
+    };
+    for (const Lookup& lookup : lookups)
+        EXPECT_EQ(WidthOf(lookup.strFile, "T"), lookup.nWidth) << lookup.strFile;
+}

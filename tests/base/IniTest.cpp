@@ -428,6 +428,27 @@ TEST(IniFields, TypeCodesConvertOrUseTheFieldUp)
     EXPECT_EQ(n3, 0);
 }
 
+TEST(IniFields, IntegerFieldsOfEveryShapeConvertAndEndWhereTheFieldEnds)
+{
+    // Short fields are read where their end is found, the others converted
+    // after it: both must give the runtime's atoi and leave the next field whole.
+    struct Case { const char* pszText; int nFirst; };
+    const Case cases[] = {
+        { "12 5", 12 },          { "-7 5", -7 },          { "+3\t5", 3 },
+        { "123456789 5", 123456789 },                     { "1234567890 5", 1234567890 },
+        { "0000000007 5", 7 },   { "4294967297 5", 1 },   { "-2147483648 5", INT32_MIN },
+        { "12abc 5", 12 },       { "- 5", 0 },            { "+-1 5", 0 },
+        { "9\v5", 9 },           { "1x2 5", 1 },
+    };
+    for (const Case& c : cases) {
+        int nFirst = -99, nSecond = -99;
+        CVelIni ini;
+        EXPECT_TRUE(ini.ParseText(c.pszText, &nFirst, &nSecond)) << c.pszText;
+        EXPECT_EQ(nFirst, c.nFirst) << c.pszText;
+        EXPECT_EQ(nSecond, 5) << c.pszText;
+    }
+}
+
 TEST(IniFields, LongFieldsAndTextsAreCut)
 {
     CVelIni ini;

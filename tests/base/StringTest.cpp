@@ -194,8 +194,9 @@ TEST(CVelStringShare, ABlockWithANegativeCountIsCopiedNotShared)
 TEST(CVelStringShare, AssignMeasuredLeavesWhatAssigningTheTextLeaves)
 {
     // Starting states: empty, own block with room, own block too small, shared,
-    // never shared, and a text whose zero byte hides a longer length.
-    enum Start { kEmpty, kRoom, kSmall, kShared, kLocked, kHiddenTail };
+    // never shared, a text whose zero byte hides a longer length, and one that
+    // ends in a lone lead byte (which a double-byte code page drops).
+    enum Start { kEmpty, kRoom, kSmall, kShared, kLocked, kHiddenTail, kLeadTail };
     struct Side {
         CVelString str;
         CVelString other;   // shares str's block in kShared
@@ -213,10 +214,13 @@ TEST(CVelStringShare, AssignMeasuredLeavesWhatAssigningTheTextLeaves)
             side.str.CommitBuffer(5);
             break;
         }
+        case kLeadTail: side.str = "hi\x81"; break;
         }
     };
-    const char* const aTexts[] = { "", "hi", "shared", "a text longer than the old" };
-    for (Start start : { kEmpty, kRoom, kSmall, kShared, kLocked, kHiddenTail }) {
+    // Equal, longer, shorter, sharing a prefix; differing first in a byte above 0x7F.
+    const char* const aTexts[] = { "", "hi", "shared", "a text longer than the old",
+                                   "a long", "hi\x82", ("\xC3\xE6" "a long old text"), "h\xB6" };
+    for (Start start : { kEmpty, kRoom, kSmall, kShared, kLocked, kHiddenTail, kLeadTail }) {
         for (const char* pszText : aTexts) {
             Side assigned, measured;
             prepare(assigned, start);
@@ -236,6 +240,11 @@ TEST(CVelStringShare, AssignMeasuredLeavesWhatAssigningTheTextLeaves)
             }
         }
     }
+    // A text from further on in the string's own block.
+    CVelString inBlock("abcdefghij");
+    inBlock.AssignMeasured(Chars(inBlock) + 3, 7);
+    EXPECT_EQ(std::string(Chars(inBlock), inBlock.GetLength()), "defghij");
+    EXPECT_EQ(inBlock.GetCapacity(), 10);
     EXPECT_TRUE(Logged().empty());
 }
 

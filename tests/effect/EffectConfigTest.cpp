@@ -179,3 +179,29 @@ TEST_F(EffectTest, StandardFilesLoadWithoutALogLine)
 }
 
 } // namespace
+
+// Names that share their start, that differ first in a byte above 0x7F or
+// where one ends: each finds its own entry, and the names between them none.
+TEST_F(EffectTest, NamesSharingTheirStartOrDifferingInHighBytesFindTheirOwnEntry)
+{
+    const std::string aNames[] = {"ab", "a\xB0\xA1", "b", "abc", "a", "\xB0\xA2x", "a\xB0", "A", "\xB0\xA1",
+                                  "a\xB1\xA1", "effect10", "effect1", "effect100"};
+    std::string strTable;
+    for (size_t i = 0; i < std::size(aNames); ++i)
+        strTable += "[" + aNames[i] + "]\nTitle=t" + std::to_string(i) + "\n";
+    WriteFile("ini/My3DEffect1024.ini", strTable);
+    WriteFile("ini/EffectChange.ini", "");
+    Start();
+    for (size_t i = 0; i < std::size(aNames); ++i) {
+        m_pEffect->AddEffect(aNames[i].c_str(), 0);
+        Lines calls = Calls();
+        ASSERT_FALSE(calls.empty()) << aNames[i];
+        EXPECT_TRUE(calls[0].starts_with("AddEffect(\"t" + std::to_string(i) + "\", 0)")) << calls[0];
+    }
+    for (const char* pszMissing : {"aa", "abcd", "a\xB0\xA2", "\xB0", "c", "effect", "effect11", "B"}) {
+        m_pEffect->AddEffect(pszMissing, 0);
+        Lines calls = Calls();
+        ASSERT_EQ(calls.size(), 1u) << pszMissing;
+        EXPECT_TRUE(calls[0].starts_with(std::string("AddEffect(\"") + pszMissing + "\", 0)")) << calls[0];
+    }
+}
