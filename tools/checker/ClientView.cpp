@@ -1,0 +1,252 @@
+#include "tools/checker/ClientView.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+
+#include <vellogic/MyAni.h>
+#include <vellogic/VelLogic.h>
+
+#include "ani/MyAniMgr.h"
+#include "effect/My3DEffectConfig.h"
+#include "standin/data/StandinData.h"
+#include "tools/checker/SourceLines.h"
+
+namespace checker {
+
+const char* const kViewChangeFile    = "ini/EffectChange.ini";
+const char* const kViewSelectionFile = "ini/AniSelection.ini";
+
+const char* EffectFileOfMode(int nMode)
+{
+    return nMode == 0 ? "ini/My3DEffect1024.ini" : "ini/My3DEffect800.ini";
+}
+
+namespace {
+
+// The pass-through value the view's animation queries give the host.
+const int kViewData = 0;
+
+// The bytes of a file as the checker read it, or null when it was not read.
+const std::string* BytesOf(const std::vector<SourceFile>& vecFiles, const char* pszFile)
+{
+    for (const SourceFile& file : vecFiles)
+        if (file.bRead && file.strFile == pszFile)
+            return &file.strBytes;
+    return nullptr;
+}
+
+// A file split into lines and sections by the reader's line model; empty when
+// the file was not read.
+struct FileLines {
+    std::unique_ptr<SourceText> pText;
+    SourceLayout                layout;
+};
+
+// The lines of a file of vecFiles.
+FileLines LinesOf(const std::vector<SourceFile>& vecFiles, const char* pszFile)
+{
+    FileLines lines;
+    const std::string* pBytes = BytesOf(vecFiles, pszFile);
+    if (pBytes == nullptr)
+        return lines;
+    lines.pText = std::make_unique<SourceText>(*pBytes);
+    lines.layout = GroupSections(lines.pText->Lines());
+    return lines;
+}
+
+// For each section name the effect store keeps, the header line of the last
+// section of that name it reads (a later section replaces an earlier one; a
+// header with an empty name ends the read).
+std::map<std::string, int> EffectHeaders(const FileLines& lines)
+{
+    std::map<std::string, int> mapLines;
+    for (const SourceSection& section : lines.layout.vecSections) {
+        const std::string_view strName = section.pHeader->strName;
+        if (strName.empty())
+            break;
+        mapLines[std::string(strName.substr(0, static_cast<size_t>(kMaxTitleBytes)))] =
+            section.pHeader->nLine;
+    }
+    return mapLines;
+}
+
+// The effect tables of all modes, one row per name of any table.
+std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config,
+                                  const std::vector<SourceFile>& vecFiles)
+{
+    std::map<std::string, EffectRow> mapRows;
+    for (int m = 0; m < kScreenModes; ++m) {
+        const FileLines lines = LinesOf(vecFiles, EffectFileOfMode(m));
+        const std::map<std::string, int> mapLines = EffectHeaders(lines);
+        for (const auto& [strKey, info] : config.GetTable(m)) {
+            const std::string strName(strKey.GetBuffer(), static_cast<size_t>(strKey.GetLength()));
+            EffectRow& row = mapRows[strName];
+            row.strName = strName;
+            EffectCell& cell = row.aModes[m];
+            cell.bPresent = true;
+            cell.strTitle.assign(info.strTitle.GetBuffer(), static_cast<size_t>(info.strTitle.GetLength()));
+            cell.aOffset[0] = info.nOffsetX;
+            cell.aOffset[1] = info.nOffsetY;
+            cell.aOffset[2] = info.nOffsetZ;
+            const auto it = mapLines.find(strName);
+            cell.nLine = it != mapLines.end() ? it->second : 0;
+        }
+    }
+    std::vector<EffectRow> vecRows;
+    vecRows.reserve(mapRows.size());
+    for (auto& entry : mapRows)
+        vecRows.push_back(std::move(entry.second));
+    return vecRows;
+}
+
+// The change list, each name with the line the reader's line reading gave it
+// from (headers are names too in this file).
+std::vector<ChangeRow> ChangeRows(const CMy3DEffectConfig& config,
+                                  const std::vector<SourceFile>& vecFiles)
+{
+    const FileLines lines = LinesOf(vecFiles, kViewChangeFile);
+    std::vector<const SourceLine*> vecRead;
+    if (lines.pText != nullptr)
+        for (const SourceLine& line : lines.pText->Lines())
+            if (line.kind == LineKind::Data || line.kind == LineKind::Header)
+                vecRead.push_back(&line);
+    std::vector<ChangeRow> vecRows;
+    for (int i = 0; i < config.GetChangeCount(); ++i) {
+        ChangeRow row;
+        row.strName = config.GetChangeName(i);
+        const size_t n = static_cast<size_t>(i);
+        // A line whose text is not the name is not the one it came from.
+        if (n < vecRead.size() &&
+            (vecRead[n]->strText == row.strName || CountedText(*vecRead[n]) == row.strName))
+            row.nLine = vecRead[n]->nLine;
+        vecRows.push_back(row);
+    }
+    return vecRows;
+}
+
+// The entry sections of the selection file, in file order: the sections with
+// lines after a group section ("@" name) that are no group sections themselves.
+std::vector<const SourceSection*> EntrySections(const FileLines& lines)
+{
+    std::vector<const SourceSection*> vecEntries;
+    bool bInGroup = false;
+    for (const SourceSection& section : lines.layout.vecSections) {
+        const std::string_view strName = section.pHeader->strName;
+        if (!strName.empty() && strName[0] == '@') {
+            bInGroup = true;
+            continue;
+        }
+        if (bInGroup && !section.vecLines.empty())
+            vecEntries.push_back(&section);
+    }
+    return vecEntries;
+}
+
+// The line of a section whose key is strKey exactly; 0 when there is none.
+int KeyLineOf(const SourceSection& section, const std::string& strKey)
+{
+    for (const SourceLine* pLine : section.vecLines)
+        if (pLine->bHasEquals && pLine->strKeyBytes == strKey)
+            return pLine->nLine;
+    return 0;
+}
+
+// The title of a journal line "QueryAni("FILE", "TITLE", DATA, 30000) -> ..."
+// for a known file; empty when the line is no such query.
+std::string QueriedTitle(const std::string& strLine, const std::string& strFile)
+{
+    const std::string strHead = "QueryAni(\"" + strFile + "\", \"";
+    char szTail[48];
+    std::snprintf(szTail, sizeof(szTail), "\", %d, 30000)", kViewData);
+    if (strLine.compare(0, strHead.size(), strHead) != 0)
+        return std::string();
+    // A title is one field and holds no blank, so the first tail ends it.
+    const size_t nEnd = strLine.find(szTail, strHead.size());
+    return nEnd == std::string::npos ? std::string()
+                                     : strLine.substr(strHead.size(), nEnd - strHead.size());
+}
+
+// The animation file name the view asks the manager for, for a group.
+std::string FileOfGroup(const std::string& strGroup)
+{
+    return "ani/" + strGroup;
+}
+
+// The selection table, each entry resolved by the manager in every mode.
+std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr,
+                                        const std::vector<SourceFile>& vecFiles)
+{
+    const FileLines lines = LinesOf(vecFiles, kViewSelectionFile);
+    const std::vector<const SourceSection*> vecSections = EntrySections(lines);
+    const AniSelectionTable& table = mgr.GetSelection();
+    std::vector<SelectionRow> vecRows(table.size());
+    std::set<std::string> setKeys;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const AniSelectionInfo& info = table.At(i);
+        SelectionRow& row = vecRows[i];
+        row.strGroup = info.strGroup;
+        row.strKey = info.strTitle[0];
+        row.bShadowed = !setKeys.insert(row.strGroup + '\0' + row.strKey).second;
+        if (i < vecSections.size())
+            row.nLine = vecSections[i]->pHeader->nLine;
+    }
+    for (int m = 0; m < kScreenModes; ++m) {
+        logic.SetScreenMode(m);
+        // The column the manager reads in this mode, as it stores the mode.
+        const int nColumn = mgr.SetMode(m);
+        char szKey[16];
+        std::snprintf(szKey, sizeof(szKey), "Ani%d", nColumn);
+        StandinDataJournal().Clear();
+        for (size_t i = 0; i < vecRows.size(); ++i) {
+            SelectionRow& row = vecRows[i];
+            SelectionCell& cell = row.aModes[m];
+            CMyAni ani = mgr.GetAni(FileOfGroup(row.strGroup).c_str(), row.strKey.c_str(), kViewData);
+            CMySize size = {0, 0};
+            if (ani.GetRealSize(size) != 0) {
+                cell.nWidth = size.iWidth;
+                cell.nHeight = size.iHeight;
+            }
+            const CMyPos pos = ani.GetOffset();
+            cell.nOffsetX = pos.x;
+            cell.nOffsetY = pos.y;
+            if (i < vecSections.size())
+                cell.nLine = KeyLineOf(*vecSections[i], szKey);
+        }
+        // One query per entry, in the order asked.
+        size_t nRow = 0;
+        for (const std::string& strLine : StandinDataJournal().Take()) {
+            if (nRow == vecRows.size())
+                break;
+            if (strLine.rfind("QueryAni(", 0) != 0)
+                continue;
+            vecRows[nRow].aModes[m].strTitle = QueriedTitle(strLine, FileOfGroup(vecRows[nRow].strGroup));
+            ++nRow;
+        }
+    }
+    return vecRows;
+}
+
+} // namespace
+
+ClientView ViewOfClient(const std::vector<SourceFile>& vecFiles)
+{
+    ClientView view;
+    IVelLogic* pLogic = QueryVelLogic();
+    if (pLogic == nullptr || g_pEffectConfig == nullptr) {
+        DestroyVelLogic();
+        return view;
+    }
+    view.bStarted = true;
+    view.vecEffects = EffectRows(*g_pEffectConfig, vecFiles);
+    view.vecChanges = ChangeRows(*g_pEffectConfig, vecFiles);
+    // A hub without its animation manager holds no selection.
+    if (g_pAniMgr != nullptr)
+        view.vecSelection = SelectionRows(*pLogic, *g_pAniMgr, vecFiles);
+    DestroyVelLogic();
+    return view;
+}
+
+} // namespace checker
