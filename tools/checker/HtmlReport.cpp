@@ -770,7 +770,9 @@ void AppendPicture(std::string& out, const ClientView& view, int nMode, size_t n
         const char* pszColour = kGroupColours[tile.nColour];
         strBody += "<g class=\"tile\">";
         if (cell.nWidth != 0 || cell.nHeight != 0) {
-            strBody += "<rect class=\"box\" x=\"";
+            // The real size goes with the box, so that its scale can be checked.
+            strBody += "<rect class=\"box\" data-w=\"" + std::to_string(cell.nWidth) + "\" data-h=\"" +
+                       std::to_string(cell.nHeight) + "\" x=\"";
             AppendCoord(strBody, dAnchorX + std::min(0.0, static_cast<double>(cell.nWidth)) * dScale +
                                      cell.nOffsetX * dScale);
             strBody += "\" y=\"";
