@@ -12,6 +12,19 @@ native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json
 packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
   libinih-dev"
 [ "${1:-}" = "native" ] && packages="$native"
+# The HTML report's browser checks: Debian's chromium, driven by puppeteer-core
+# and axe-core from npm (tests/browser, installed from its lockfile).
+if [ "${1:-}" != "native" ]; then
+  packages="$packages chromium nodejs"
+  command -v npm >/dev/null 2>&1 || packages="$packages npm"
+fi
+browser_modules() {
+  [ "${1:-}" = "native" ] && return 0
+  dir="$(dirname "$0")/../tests/browser"
+  [ -d "$dir/node_modules" ] && return 0
+  echo "Installing the browser checks' npm packages (tests/browser)"
+  (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
+}
 
 missing=""
 for p in $packages; do
@@ -19,7 +32,10 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+  browser_modules "${1:-}"
+  exit 0
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages:$missing" >&2
@@ -35,3 +51,4 @@ case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
 esac
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+browser_modules "${1:-}"

@@ -5,7 +5,9 @@
 // client's view from the library, and writes the page, or the findings as
 // JSON for the browser checks to count.
 //
-//   vel_report_driver FOLDER... --format html|json [--output FILE]
+//   vel_report_driver FOLDER... --format html|json [--output FILE] [--headers-clean]
+// --headers-clean: no warning on section headers (a page of a real folder's
+// size, for timing).
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -70,7 +72,8 @@ bool HasControl(std::string_view str)
 }
 
 // The report and the client's view of one folder.
-void ReportFolder(const std::string& strFolder, checker::FolderReport& report, checker::ClientView& view)
+void ReportFolder(const std::string& strFolder, bool bHeaderFindings, checker::FolderReport& report,
+                  checker::ClientView& view)
 {
     namespace fs = std::filesystem;
     report.strFolder = strFolder;
@@ -91,7 +94,7 @@ void ReportFolder(const std::string& strFolder, checker::FolderReport& report, c
         scratch.Put(pszFile, file.strBytes);
         const checker::SourceText text(file.strBytes);
         for (const checker::SourceLine& line : text.Lines()) {
-            if (line.kind == checker::LineKind::Header)
+            if (bHeaderFindings && line.kind == checker::LineKind::Header)
                 report.vecFindings.push_back(Make(kHeaderRule, pszFile, line.nLine, line.strText));
             if (HasControl(line.strText))
                 report.vecFindings.push_back(Make(kControlRule, pszFile, line.nLine, line.strText));
@@ -109,9 +112,12 @@ int main(int argc, char** argv)
     std::vector<std::string> vecFolders;
     std::string strFormat = "html";
     std::string strOutput;
+    bool bHeaderFindings = true;
     for (int i = 1; i < argc; ++i) {
         const std::string strArg = argv[i];
-        if (strArg == "--format" && i + 1 < argc)
+        if (strArg == "--headers-clean")
+            bHeaderFindings = false;
+        else if (strArg == "--format" && i + 1 < argc)
             strFormat = argv[++i];
         else if (strArg == "--output" && i + 1 < argc)
             strOutput = argv[++i];
@@ -121,7 +127,7 @@ int main(int argc, char** argv)
     std::vector<checker::FolderReport> vecReports(vecFolders.size());
     std::vector<checker::ClientView> vecViews(vecFolders.size());
     for (size_t i = 0; i < vecFolders.size(); ++i)
-        ReportFolder(vecFolders[i], vecReports[i], vecViews[i]);
+        ReportFolder(vecFolders[i], bHeaderFindings, vecReports[i], vecViews[i]);
     std::string strOut;
     if (strFormat == "json") {
         nlohmann::json findings = nlohmann::json::array();

@@ -149,6 +149,25 @@ TEST(ClientView, SelectionAsTheManagerResolvesItInEachMode)
     EXPECT_EQ(three.aModes[1].strTitle, "Big");
 }
 
+TEST(ClientView, HugeTablesKeepTheirFirstRowsAndCounts)
+{
+    const size_t nAll = checker::kMaxViewRows + 5;
+    std::string strEffects;
+    std::string strSelection = "[@a.ani]\n";
+    for (size_t i = 0; i < nAll; ++i) {
+        strEffects += "[e" + std::to_string(100000 + i) + "]\nOffsetX=1\n";
+        strSelection += "[s]\nAni0=T" + std::to_string(i) + " 1 1 0 0\n";
+    }
+    const checker::ClientView view = checker::ViewOfClient(
+        Client({{"ini/My3DEffect1024.ini", strEffects}, {"ini/AniSelection.ini", strSelection}}));
+    EXPECT_EQ(view.nEffectNames, nAll);
+    ASSERT_EQ(view.vecEffects.size(), checker::kMaxViewRows);
+    EXPECT_EQ(view.vecEffects.back().aModes[0].nLine, static_cast<int>(2 * checker::kMaxViewRows - 1));
+    EXPECT_EQ(view.nSelection, nAll);
+    ASSERT_EQ(view.vecSelection.size(), checker::kMaxViewRows);
+    EXPECT_EQ(view.vecSelection.back().aModes[0].strTitle, "T" + std::to_string(checker::kMaxViewRows - 1));
+}
+
 // The page for the folder below the working directory.
 std::string PageOf(const std::string& strFolder, const std::vector<checker::Finding>& vecFindings)
 {

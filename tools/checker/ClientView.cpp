@@ -1,5 +1,6 @@
 #include "tools/checker/ClientView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -73,18 +74,49 @@ std::map<std::string, int> EffectHeaders(const FileLines& lines)
     return mapLines;
 }
 
-// The effect tables of all modes, one row per name of any table.
+// The name of an effect table's key.
+std::string NameOf(const CVelString& strKey)
+{
+    return std::string(strKey.GetBuffer(), static_cast<size_t>(strKey.GetLength()));
+}
+
+// The first kMaxViewRows names of all three tables together, in table order;
+// the count of all goes to *pnAll.
+std::vector<std::string> FirstNames(const CMy3DEffectConfig& config, size_t* pnAll)
+{
+    std::set<std::string> setNames;
+    for (int m = 0; m < kScreenModes; ++m)
+        for (const auto& entry : config.GetTable(m))
+            setNames.insert(NameOf(entry.first));
+    *pnAll = setNames.size();
+    std::vector<std::string> vecNames;
+    for (const std::string& strName : setNames) {
+        if (vecNames.size() == kMaxViewRows)
+            break;
+        vecNames.push_back(strName);
+    }
+    return vecNames;
+}
+
+// The effect tables of all modes, one row per name of any table (the first
+// kMaxViewRows).
 std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config,
-                                  const std::vector<SourceFile>& vecFiles)
+                                  const std::vector<SourceFile>& vecFiles, size_t* pnAll)
 {
     std::map<std::string, EffectRow> mapRows;
+    for (const std::string& strName : FirstNames(config, pnAll))
+        mapRows[strName].strName = strName;
+    // Modes 1 and 2 share a file: its lines are walked once.
+    std::map<std::string, int> mapLines;
     for (int m = 0; m < kScreenModes; ++m) {
-        const FileLines lines = LinesOf(vecFiles, EffectFileOfMode(m));
-        const std::map<std::string, int> mapLines = EffectHeaders(lines);
+        if (m == 0 || EffectFileOfMode(m) != EffectFileOfMode(m - 1))
+            mapLines = EffectHeaders(LinesOf(vecFiles, EffectFileOfMode(m)));
         for (const auto& [strKey, info] : config.GetTable(m)) {
-            const std::string strName(strKey.GetBuffer(), static_cast<size_t>(strKey.GetLength()));
-            EffectRow& row = mapRows[strName];
-            row.strName = strName;
+            const std::string strName = NameOf(strKey);
+            const auto itRow = mapRows.find(strName);
+            if (itRow == mapRows.end())
+                continue;
+            EffectRow& row = itRow->second;
             EffectCell& cell = row.aModes[m];
             cell.bPresent = true;
             cell.strTitle.assign(info.strTitle.GetBuffer(), static_cast<size_t>(info.strTitle.GetLength()));
@@ -114,7 +146,7 @@ std::vector<ChangeRow> ChangeRows(const CMy3DEffectConfig& config,
             if (line.kind == LineKind::Data || line.kind == LineKind::Header)
                 vecRead.push_back(&line);
     std::vector<ChangeRow> vecRows;
-    for (int i = 0; i < config.GetChangeCount(); ++i) {
+    for (int i = 0; i < config.GetChangeCount() && vecRows.size() < kMaxViewRows; ++i) {
         ChangeRow row;
         row.strName = config.GetChangeName(i);
         const size_t n = static_cast<size_t>(i);
@@ -182,9 +214,9 @@ std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr,
     const FileLines lines = LinesOf(vecFiles, kViewSelectionFile);
     const std::vector<const SourceSection*> vecSections = EntrySections(lines);
     const AniSelectionTable& table = mgr.GetSelection();
-    std::vector<SelectionRow> vecRows(table.size());
+    std::vector<SelectionRow> vecRows(std::min(table.size(), kMaxViewRows));
     std::set<std::string> setKeys;
-    for (size_t i = 0; i < table.size(); ++i) {
+    for (size_t i = 0; i < vecRows.size(); ++i) {
         const AniSelectionInfo& info = table.At(i);
         SelectionRow& row = vecRows[i];
         row.strGroup = info.strGroup;
@@ -240,11 +272,14 @@ ClientView ViewOfClient(const std::vector<SourceFile>& vecFiles)
         return view;
     }
     view.bStarted = true;
-    view.vecEffects = EffectRows(*g_pEffectConfig, vecFiles);
+    view.vecEffects = EffectRows(*g_pEffectConfig, vecFiles, &view.nEffectNames);
     view.vecChanges = ChangeRows(*g_pEffectConfig, vecFiles);
+    view.nChanges = static_cast<size_t>(std::max(0, g_pEffectConfig->GetChangeCount()));
     // A hub without its animation manager holds no selection.
-    if (g_pAniMgr != nullptr)
+    if (g_pAniMgr != nullptr) {
         view.vecSelection = SelectionRows(*pLogic, *g_pAniMgr, vecFiles);
+        view.nSelection = g_pAniMgr->GetSelection().size();
+    }
     DestroyVelLogic();
     return view;
 }

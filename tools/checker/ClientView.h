@@ -4,6 +4,7 @@
 // with the line of the data file that defined it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 namespace checker {
 
 const int kScreenModes = 3;
+
+// The most rows a view keeps of each table (effect names, change list,
+// selection): the first ones in table order. A page of every row of a huge
+// client would be too large to open; the whole state is in --json.
+const size_t kMaxViewRows = 10000;
 
 // The data file the effect table of a screen mode is read from.
 const char* EffectFileOfMode(int nMode);
@@ -64,6 +70,10 @@ struct ClientView {
     std::vector<EffectRow>    vecEffects;        // the names of all three tables, in table order
     std::vector<ChangeRow>    vecChanges;        // in list order
     std::vector<SelectionRow> vecSelection;      // in table (file) order
+    // The rows of each table in all; the vectors hold the first kMaxViewRows.
+    size_t                    nEffectNames = 0;
+    size_t                    nChanges = 0;
+    size_t                    nSelection = 0;
 };
 
 // Loads the data files below the working directory through the library's

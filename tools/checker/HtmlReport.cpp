@@ -173,6 +173,18 @@ void AppendInt(std::string& out, long long n)
     out += szNumber;
 }
 
+// Appends, when a view's table holds fewer rows than the client's, how many it shows.
+void AppendCutNote(std::string& out, size_t nShown, size_t nAll)
+{
+    if (nShown >= nAll)
+        return;
+    out += "<p>The first ";
+    AppendInt(out, static_cast<long long>(nShown));
+    out += " of ";
+    AppendInt(out, static_cast<long long>(nAll));
+    out += " rows; <code>vel_checker FOLDER --json</code> shows them all.</p>";
+}
+
 // The word of a severity, as the filters and classes use it.
 const char* SeverityWord(Severity severity)
 {
@@ -534,6 +546,7 @@ void AppendEffectTables(std::string& out, const FolderReport& report, const Clie
         out += "</tr>";
     }
     out += "</tbody></table></div>";
+    AppendCutNote(out, view.vecEffects.size(), view.nEffectNames);
 }
 
 // Appends the change list.
@@ -555,6 +568,7 @@ void AppendChanges(std::string& out, const FolderReport& report, const ClientVie
         out += "</li>";
     }
     out += "</ol>";
+    AppendCutNote(out, view.vecChanges.size(), view.nChanges);
 }
 
 // The size of a selection cell as text.
@@ -621,6 +635,7 @@ void AppendSelection(std::string& out, const FolderReport& report, const ClientV
         out += "</tr>";
     }
     out += "</tbody></table></div>";
+    AppendCutNote(out, view.vecSelection.size(), view.nSelection);
 }
 
 // Stroke colours of the groups in a picture (each at least 3:1 on white).
