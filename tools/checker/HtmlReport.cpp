@@ -649,6 +649,7 @@ const double kBoxArea       = 120.0;   // the largest box extent drawn
 const double kCharWidth     = 7.0;     // of the 11 px monospace labels, a wide glyph twice
 const double kLabelLine     = 14.0;
 const double kTileGap       = 14.0;
+const double kTilePad       = 6.0;     // room for the anchor's cross
 const size_t kMaxLabelBytes = 24;
 
 // The width a label takes, from its character count (GBK pairs count twice).
@@ -768,8 +769,8 @@ void AppendPicture(std::string& out, const ClientView& view, int nMode, size_t n
         const std::string strSize = SizeText(cell) + " " + OffsetText(cell);
         const double dBoxWidth = (tile.dMaxX - tile.dMinX) * dScale;
         const double dBoxHeight = (tile.dMaxY - tile.dMinY) * dScale;
-        tile.dWidth = std::max(dBoxWidth, LabelWidth(cell.strTitle, strSize)) + kTileGap;
-        tile.dHeight = dBoxHeight + 2 * kLabelLine + kTileGap;
+        tile.dWidth = kTilePad + std::max(dBoxWidth, LabelWidth(cell.strTitle, strSize)) + kTileGap;
+        tile.dHeight = kTilePad + dBoxHeight + 2 * kLabelLine + kTileGap;
         if (dX > 0 && dX + tile.dWidth > kPictureWidth) {
             dX = 0;
             dY += dRowHeight;
@@ -780,8 +781,8 @@ void AppendPicture(std::string& out, const ClientView& view, int nMode, size_t n
         dX += tile.dWidth;
         dRowHeight = std::max(dRowHeight, tile.dHeight);
 
-        const double dAnchorX = tile.dX - tile.dMinX * dScale;
-        const double dAnchorY = tile.dY - tile.dMinY * dScale;
+        const double dAnchorX = tile.dX + kTilePad - tile.dMinX * dScale;
+        const double dAnchorY = tile.dY + kTilePad - tile.dMinY * dScale;
         const char* pszColour = kGroupColours[tile.nColour];
         strBody += "<g class=\"tile\">";
         if (cell.nWidth != 0 || cell.nHeight != 0) {
@@ -814,9 +815,9 @@ void AppendPicture(std::string& out, const ClientView& view, int nMode, size_t n
         strBody += "v8\" stroke=\"#1a1a1a\"/>";
         for (int nLabel = 0; nLabel < 2; ++nLabel) {
             strBody += "<text class=\"label\" x=\"";
-            AppendCoord(strBody, tile.dX);
+            AppendCoord(strBody, tile.dX + kTilePad);
             strBody += "\" y=\"";
-            AppendCoord(strBody, tile.dY + dBoxHeight + (nLabel + 1) * kLabelLine);
+            AppendCoord(strBody, tile.dY + kTilePad + dBoxHeight + (nLabel + 1) * kLabelLine);
             strBody += "\">";
             if (nLabel == 0)
                 AppendGbk(strBody, cell.strTitle, false, kMaxLabelBytes);
