@@ -42,19 +42,23 @@ const std::string* BytesOf(const std::vector<SourceFile>& vecFiles, const char* 
 // A file split into lines and sections by the reader's line model; empty when
 // the file was not read.
 struct FileLines {
-    std::unique_ptr<SourceText> pText;
-    SourceLayout                layout;
+    std::shared_ptr<const SourceText> pText;
+    SourceLayout                      layout;
 };
 
-// The lines of a file of vecFiles.
-FileLines LinesOf(const std::vector<SourceFile>& vecFiles, const char* pszFile)
+// The lines of a file of vecFiles, each file split once and kept in mapTexts.
+FileLines LinesOf(const std::vector<SourceFile>& vecFiles, const char* pszFile,
+                  std::map<std::string, std::shared_ptr<const SourceText>>& mapTexts)
 {
     FileLines lines;
     const std::string* pBytes = BytesOf(vecFiles, pszFile);
     if (pBytes == nullptr)
         return lines;
-    lines.pText = std::make_unique<SourceText>(*pBytes);
-    lines.layout = GroupSections(lines.pText->Lines());
+    std::shared_ptr<const SourceText>& pText = mapTexts[pszFile];
+    if (pText == nullptr)
+        pText = std::make_shared<const SourceText>(*pBytes);
+    lines.pText = pText;
+    lines.layout = GroupSections(pText->Lines());
     return lines;
 }
 
@@ -101,7 +105,8 @@ std::vector<std::string> FirstNames(const CMy3DEffectConfig& config, size_t* pnA
 // The effect tables of all modes, one row per name of any table (the first
 // kMaxViewRows).
 std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config,
-                                  const std::vector<SourceFile>& vecFiles, size_t* pnAll)
+                                  const std::vector<SourceFile>& vecFiles, size_t* pnAll,
+                                  std::map<std::string, std::shared_ptr<const SourceText>>& mapTexts)
 {
     std::map<std::string, EffectRow> mapRows;
     for (const std::string& strName : FirstNames(config, pnAll))
@@ -110,7 +115,7 @@ std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config,
     std::map<std::string, int> mapLines;
     for (int m = 0; m < kScreenModes; ++m) {
         if (m == 0 || EffectFileOfMode(m) != EffectFileOfMode(m - 1))
-            mapLines = EffectHeaders(LinesOf(vecFiles, EffectFileOfMode(m)));
+            mapLines = EffectHeaders(LinesOf(vecFiles, EffectFileOfMode(m), mapTexts));
         for (const auto& [strKey, info] : config.GetTable(m)) {
             const std::string strName = NameOf(strKey);
             const auto itRow = mapRows.find(strName);
@@ -137,9 +142,10 @@ std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config,
 // The change list, each name with the line the reader's line reading gave it
 // from (headers are names too in this file).
 std::vector<ChangeRow> ChangeRows(const CMy3DEffectConfig& config,
-                                  const std::vector<SourceFile>& vecFiles)
+                                  const std::vector<SourceFile>& vecFiles,
+                                  std::map<std::string, std::shared_ptr<const SourceText>>& mapTexts)
 {
-    const FileLines lines = LinesOf(vecFiles, kViewChangeFile);
+    const FileLines lines = LinesOf(vecFiles, kViewChangeFile, mapTexts);
     std::vector<const SourceLine*> vecRead;
     if (lines.pText != nullptr)
         for (const SourceLine& line : lines.pText->Lines())
@@ -209,9 +215,10 @@ std::string FileOfGroup(const std::string& strGroup)
 
 // The selection table, each entry resolved by the manager in every mode.
 std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr,
-                                        const std::vector<SourceFile>& vecFiles)
+                                        const std::vector<SourceFile>& vecFiles,
+                                        std::map<std::string, std::shared_ptr<const SourceText>>& mapTexts)
 {
-    const FileLines lines = LinesOf(vecFiles, kViewSelectionFile);
+    const FileLines lines = LinesOf(vecFiles, kViewSelectionFile, mapTexts);
     const std::vector<const SourceSection*> vecSections = EntrySections(lines);
     const AniSelectionTable& table = mgr.GetSelection();
     std::vector<SelectionRow> vecRows(std::min(table.size(), kMaxViewRows));
@@ -272,12 +279,12 @@ ClientView ViewOfClient(const std::vector<SourceFile>& vecFiles)
         return view;
     }
     view.bStarted = true;
-    view.vecEffects = EffectRows(*g_pEffectConfig, vecFiles, &view.nEffectNames);
-    view.vecChanges = ChangeRows(*g_pEffectConfig, vecFiles);
+    view.vecEffects = EffectRows(*g_pEffectConfig, vecFiles, &view.nEffectNames, view.mapTexts);
+    view.vecChanges = ChangeRows(*g_pEffectConfig, vecFiles, view.mapTexts);
     view.nChanges = static_cast<size_t>(std::max(0, g_pEffectConfig->GetChangeCount()));
     // A hub without its animation manager holds no selection.
     if (g_pAniMgr != nullptr) {
-        view.vecSelection = SelectionRows(*pLogic, *g_pAniMgr, vecFiles);
+        view.vecSelection = SelectionRows(*pLogic, *g_pAniMgr, vecFiles, view.mapTexts);
         view.nSelection = g_pAniMgr->GetSelection().size();
     }
     DestroyVelLogic();

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/checker/FindingModel.h"
+#include "tools/checker/SourceLines.h"
 
 namespace checker {
 
@@ -74,6 +77,9 @@ struct ClientView {
     size_t                    nEffectNames = 0;
     size_t                    nChanges = 0;
     size_t                    nSelection = 0;
+    // The files' lines as the view walked them, by file, for the page to
+    // reuse rather than split the same bytes again.
+    std::map<std::string, std::shared_ptr<const SourceText>> mapTexts;
 };
 
 // Loads the data files below the working directory through the library's

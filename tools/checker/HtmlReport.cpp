@@ -199,20 +199,27 @@ const char* CodeOf(const Finding& finding)
 
 // A file's lines by their editor line number.
 struct IndexedFile {
-    std::unique_ptr<SourceText>    pText;
-    std::vector<const SourceLine*> vecByNumber;   // [n]: line n, or null
-    std::vector<char>              vecShown;      // [n]: line n is listed in the sources
+    std::shared_ptr<const SourceText> pText;
+    std::vector<const SourceLine*>    vecByNumber;   // [n]: line n, or null
+    std::vector<char>                 vecShown;      // [n]: line n is listed in the sources
 };
 
-// The lines of each file of a report, read by the reader's line model.
-std::vector<IndexedFile> IndexFiles(const FolderReport& report)
+// The lines of each file of a report, read by the reader's line model (the
+// view's, where it split the file already).
+std::vector<IndexedFile> IndexFiles(const FolderReport& report, const ClientView* pView)
 {
     std::vector<IndexedFile> vecFiles(report.vecFiles.size());
     for (size_t i = 0; i < report.vecFiles.size(); ++i) {
         if (!report.vecFiles[i].bRead)
             continue;
         IndexedFile& file = vecFiles[i];
-        file.pText = std::make_unique<SourceText>(report.vecFiles[i].strBytes);
+        if (pView != nullptr) {
+            const auto it = pView->mapTexts.find(report.vecFiles[i].strFile);
+            if (it != pView->mapTexts.end())
+                file.pText = it->second;
+        }
+        if (file.pText == nullptr)
+            file.pText = std::make_shared<const SourceText>(report.vecFiles[i].strBytes);
         const std::vector<SourceLine>& vecLines = file.pText->Lines();
         const int nLast = vecLines.empty() ? 0 : vecLines.back().nLine;
         file.vecByNumber.assign(static_cast<size_t>(nLast) + 1, nullptr);
@@ -885,8 +892,8 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
     // the findings and the view choose the lines they list.
     std::vector<std::string> vecFolders(vecReports.size());
     std::vector<std::vector<IndexedFile>> vecIndexed;
-    for (const FolderReport& report : vecReports)
-        vecIndexed.push_back(IndexFiles(report));
+    for (size_t f = 0; f < vecReports.size(); ++f)
+        vecIndexed.push_back(IndexFiles(vecReports[f], f < vecViews.size() ? &vecViews[f] : nullptr));
     for (size_t f = 0; f < vecReports.size(); ++f) {
         const FolderReport& report = vecReports[f];
         out += "<h3>";

@@ -15,7 +15,7 @@
 namespace checker {
 
 // The page for the folders' reports; vecViews[i], where present, is what the
-// client makes of vecReports[i]'s folder.
+// client makes of vecReports[i]'s folder (made from its vecFiles).
 std::string RenderHtml(const std::vector<FolderReport>& vecReports,
                        const std::vector<ClientView>& vecViews);
 
