@@ -14,8 +14,8 @@
 
 #include "bench/BenchSupport.h"
 #include "tools/checker/Checks.h"
-#include "tools/checker/Findings.h"
-#include "tools/common/SafeFile.h"
+#include "tools/checker/FolderCheck.h"
+#include "tools/checker/TextReport.h"
 
 namespace {
 
@@ -59,15 +59,10 @@ size_t WriteClient(const std::string& strFolder, size_t nBytes)
 double TimeReport(const std::string& strFolder, size_t* pnFindings)
 {
     const auto start = std::chrono::steady_clock::now();
-    std::filesystem::current_path(strFolder);
-    checker::FindingList findings(strFolder);
-    for (const char* pszFile : kFiles) {
-        const toolsupport::InputFile input = toolsupport::ReadInputFile(pszFile);
-        checker::CheckFile(pszFile, input.strBytes, findings);
-    }
-    const std::string strReport = findings.Format();
+    const std::vector<checker::FolderReport> vecReports = {checker::CheckFolder(strFolder)};
+    const std::string strReport = checker::RenderText(vecReports, checker::TextOptions());
     benchmark::DoNotOptimize(strReport.data());
-    *pnFindings = findings.ShownCount();
+    *pnFindings = vecReports[0].vecFindings.size();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

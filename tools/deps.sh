@@ -11,20 +11,16 @@ native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json
   libcli11-dev libstb-dev pkg-config fonts-wqy-microhei"
 packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
   libinih-dev"
-[ "${1:-}" = "native" ] && packages="$native"
+# The checker's JSON Schema and SARIF checks: python3-jsonschema, node and npm, ICU
+# for the SARIF multitool (a .NET program)
+# (Debian's npm only where no npm came with node).
+packages="$packages python3-jsonschema nodejs libicu72"
+command -v npm >/dev/null 2>&1 || packages="$packages npm"
 # The HTML report's browser checks: Debian's chromium, driven by puppeteer-core
-# and axe-core from npm (tests/browser, installed from its lockfile).
-if [ "${1:-}" != "native" ]; then
-  packages="$packages chromium nodejs"
-  command -v npm >/dev/null 2>&1 || packages="$packages npm"
-fi
-browser_modules() {
-  [ "${1:-}" = "native" ] && return 0
-  dir="$(dirname "$0")/../tests/browser"
-  [ -d "$dir/node_modules" ] && return 0
-  echo "Installing the browser checks' npm packages (tests/browser)"
-  (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
-}
+# and axe-core from npm (tests/browser), which download no browser.
+packages="$packages chromium"
+export PUPPETEER_SKIP_DOWNLOAD=1
+[ "${1:-}" = "native" ] && packages="$native"
 
 missing=""
 for p in $packages; do
@@ -32,8 +28,13 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
+# npm packages of the tests, from their committed package-lock.json.
+npm_ci() {
+  dir="$(cd "$(dirname "$0")/.." && pwd)/$1"
+  [ -d "$dir/node_modules" ] || (cd "$dir" && npm ci --no-audit --no-fund >/dev/null)
+}
 if [ -z "$missing" ]; then
-  browser_modules "${1:-}"
+  [ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; }
   exit 0
 fi
 
@@ -51,4 +52,4 @@ case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
 esac
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
-browser_modules "${1:-}"
+[ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; }

@@ -18,7 +18,10 @@ step "native tests"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
   ctest --preset native-asan -j "$jobs"
 step "HTML report in the browser (Debian's chromium, puppeteer-core, axe-core)"
-node tests/browser/check-report.mjs --checker build/native-asan/bin/vel_report_driver
+node tests/browser/check-report.mjs --checker build/native-asan/bin/vel_checker
+
+step "checker SARIF checked by Microsoft's SARIF multitool"
+sh tests/sarif/validate.sh build/native-asan/bin/vel_checker
 
 step "thread test (Clang, ThreadSanitizer)"
 cmake --preset native-tsan >/dev/null

@@ -3,23 +3,16 @@
 // The page's behaviour in a browser is checked by check-report.mjs.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/common/TestSupport.h"
+#include "tools/checker/CheckerApp.h"
 #include "tools/checker/ClientView.h"
 #include "tools/checker/HtmlReport.h"
-
-namespace checker {
-
-// The report's paths: the folder, then the file (the checker's own rule lives
-// with the findings model; the page only shows what it gives).
-std::string ShownPath(const FolderReport& report, const std::string& strFile)
-{
-    return report.strFolder + "/" + strFile;
-}
-
-} // namespace checker
 
 namespace {
 
@@ -208,7 +201,7 @@ TEST(HtmlReport, TextsOfDataFilesAreEscaped)
     const std::string strPage = PageOf("client\"><b>", {finding});
     // The page's own script is the only one, and no element of a data file's text exists.
     EXPECT_EQ(Occurrences(strPage, "<script"), 1u);
-    for (const char* pszRaw : {"<img", "<iframe", "<svg onload", "<b>", "onerror=\"", "onmouseover='"})
+    for (const char* pszRaw : {"<img", "<iframe", "<svg onload", "<svg/onload", "<b>", "onerror=\"", "onmouseover='"})
         EXPECT_EQ(strPage.find(pszRaw), std::string::npos) << pszRaw;
     EXPECT_NE(strPage.find("&lt;script&gt;window.__vlPwned=1&lt;/script&gt;"), std::string::npos);
     EXPECT_NE(strPage.find("&lt;iframe src=&quot;javascript:x&quot;&gt;"), std::string::npos);
@@ -242,6 +235,62 @@ TEST(HtmlReport, ContextPerFindingIsBounded)
     EXPECT_NE(strTwo.find("; note19998"), std::string::npos);
     EXPECT_EQ(strTwo.find("; note19997"), std::string::npos);
     EXPECT_LT(strTwo.size(), strOne.size() + 2000);
+}
+
+// Runs the checker in-process; its exit status, output to *pOut.
+int RunChecker(const std::vector<std::string>& vecArgs, std::string* pOut = nullptr, std::string* pErr = nullptr)
+{
+    std::vector<const char*> vecArgv = {"vel_checker"};
+    for (const std::string& str : vecArgs)
+        vecArgv.push_back(str.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int nStatus = checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out, err);
+    if (pOut != nullptr)
+        *pOut = out.str();
+    if (pErr != nullptr)
+        *pErr = err.str();
+    return nStatus;
+}
+
+TEST(HtmlReport, CommandLineGivesThePageWithTheExitStatusOfEveryFormat)
+{
+    WriteFile("clean/ini/My3DEffect1024.ini", "[Fire]\nTitle=Fire01\n");
+    WriteFile("clean/ini/My3DEffect800.ini", "[Fire]\nTitle=Fire01\n");
+    WriteFile("clean/ini/EffectChange.ini", "Fire01\n");
+    WriteFile("clean/ini/AniSelection.ini", "[@a.ani]\n[e]\nAni0=T 1 1 0 0\n");
+    for (const char* pszFile : {"My3DEffect1024.ini", "My3DEffect800.ini", "EffectChange.ini", "AniSelection.ini"})
+        WriteFile(std::string("hostile/ini/") + pszFile, ReadFile(std::string(VEL_HOSTILE_CLIENT) + "/ini/" + pszFile));
+    WriteFile("missing-file/ini/My3DEffect1024.ini", "[Fire]\n");
+    struct Case {
+        std::vector<std::string> vecFolders;
+        int                      nExit;
+    };
+    for (const Case& c : {Case{{"clean"}, 0}, Case{{"hostile"}, 1}, Case{{"clean", "missing-file"}, 2},
+                          Case{{"no-such-folder"}, 2}}) {
+        std::vector<std::string> vecArgs = c.vecFolders;
+        std::string strJson;
+        vecArgs.insert(vecArgs.end(), {"--format", "json"});
+        EXPECT_EQ(RunChecker(vecArgs, &strJson), c.nExit) << vecArgs[0];
+        vecArgs.back() = "html";
+        vecArgs.insert(vecArgs.end(), {"--output", "report.html"});
+        EXPECT_EQ(RunChecker(vecArgs), c.nExit) << vecArgs[0];
+        const std::string strPage = ReadFile("report.html");
+        size_t nFindings = 0;
+        const nlohmann::json json = nlohmann::json::parse(strJson);
+        for (const auto& folder : json["folders"])
+            nFindings += folder["findings"].size();
+        EXPECT_EQ(Occurrences(strPage, "<li class=\"finding\""), nFindings) << vecArgs[0];
+        for (const std::string& strFolder : c.vecFolders)
+            EXPECT_NE(strPage.find("<h3>" + strFolder + "</h3>"), std::string::npos) << strFolder;
+    }
+    EXPECT_NE(ReadFile("report.html").find("<h3>no-such-folder</h3><p>Not checked: "), std::string::npos);
+    // The page is a file to open: without --output nothing is written.
+    std::string strOut;
+    std::string strErr;
+    EXPECT_EQ(RunChecker({"clean", "--format", "html"}, &strOut, &strErr), 2);
+    EXPECT_EQ(strOut, "");
+    EXPECT_NE(strErr.find("--format html needs --output FILE"), std::string::npos);
 }
 
 } // namespace

@@ -23,14 +23,28 @@ const require = createRequire(import.meta.url);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
-// The folders of each case, below the repository.
+// The folders of each case, below the repository; an overlay is a fixture of
+// tests/tools/fixtures whose files replace the sample client's (in a copy).
+// Cases with findings must show some, so that the filter and link checks
+// cannot pass on an empty page.
 const cases = [
   { name: 'sample client', folders: ['examples/client'] },
-  { name: 'hostile text', folders: ['tests/tools/fixtures/hostile-text'], hostile: true },
-  { name: 'GBK and UTF-8 with BOM', folders: ['tests/tools/fixtures/utf8-bom-and-chinese'] },
-  { name: 'escape codes', folders: ['tests/tools/fixtures/escape-codes'] },
-  { name: 'two folders in one run', folders: ['examples/client', 'tests/tools/fixtures/hostile-text'] },
+  { name: 'hostile text', folders: ['tests/tools/fixtures/hostile-text'], hostile: true, findings: true },
+  { name: 'several rules', overlay: 'several-rules', findings: true, manyFiles: true },
+  { name: 'GBK and UTF-8 with BOM', overlay: 'utf8-bom-and-chinese', findings: true },
+  { name: 'escape codes', overlay: 'escape-codes', findings: true },
+  { name: 'two folders in one run', folders: ['examples/client', 'tests/tools/fixtures/hostile-text'],
+    findings: true },
 ];
+
+// The sample client with a fixture's files laid over it, in a new folder below dir.
+function overlayFolder(dir, fixture) {
+  const target = path.join(dir, fixture);
+  fs.cpSync(path.join(root, 'examples', 'client'), target, { recursive: true });
+  fs.cpSync(path.join(root, 'tests', 'tools', 'fixtures', fixture, 'ini'), path.join(target, 'ini'),
+            { recursive: true, force: true });
+  return target;
+}
 
 // The value of a command-line option, or undefined.
 function option(name) {
@@ -133,9 +147,11 @@ async function screenshotStats(browser, png) {
   return stats;
 }
 
-// The findings' files, and for the first file with findings its count.
-async function filterCheck(page, name) {
+// Clicks the filter of the last finding's file: exactly that file's findings stay shown;
+// "all files" shows them all again.
+async function filterCheck(page, name, manyFiles) {
   const files = await page.$$eval('li.finding', (items) => items.map((li) => li.getAttribute('data-file')));
+  if (manyFiles) check(name, 'findings in more than one file, so a filter has some to hide', new Set(files).size > 1);
   if (files.length === 0) return;
   const chosen = files[files.length - 1];
   const buttons = await page.$$('#filters button[data-key="file"]');
@@ -229,8 +245,10 @@ async function axeViolations(page) {
 // Every check of one case.
 async function checkCase(browser, checker, dir, c) {
   const out = path.join(dir, c.name.replace(/[^a-z0-9]+/gi, '-') + '.html');
-  runChecker(checker, [...c.folders, '--format', 'html', '--output', out]);
-  const jsonCount = countJsonFindings(JSON.parse(runChecker(checker, [...c.folders, '--format', 'json'])));
+  const folders = c.overlay ? [overlayFolder(dir, c.overlay)] : c.folders;
+  runChecker(checker, [...folders, '--format', 'html', '--output', out]);
+  const jsonCount = countJsonFindings(JSON.parse(runChecker(checker, [...folders, '--format', 'json'])));
+  if (c.findings) check(c.name, 'the JSON has findings to check the page with', jsonCount > 0);
   const pageUrl = pathToFileURL(out).href;
 
   const { page, seen } = await openWatched(browser, pageUrl);
@@ -241,7 +259,7 @@ async function checkCase(browser, checker, dir, c) {
   const tables = await page.$$eval('section h3', (hs) => hs.map((h) => h.textContent));
   for (const title of ['Effect tables', 'Change list', 'Animation selection'])
     check(c.name, `the client's view shows its ${title.toLowerCase()}`, tables.includes(title));
-  await filterCheck(page, c.name);
+  await filterCheck(page, c.name, c.manyFiles);
   await linkCheck(page, c.name);
   await pictureCheck(page, c.name);
 
@@ -254,9 +272,10 @@ async function checkCase(browser, checker, dir, c) {
     check(c.name, 'no script of the data files ran, no dialog', state.pwned === 'undefined' && seen.dialogs.length === 0,
           `${state.pwned}, dialogs ${seen.dialogs.length}`);
     check(c.name, 'no element made from data file text', state.elements === 0, `${state.elements} elements`);
-    check(c.name, 'the markup of the data files shows as text',
+    check(c.name, 'the markup of the data files shows as text, in the tables and the findings',
           state.text.includes('<script>window.__vlPwned=1</script>') &&
-          state.text.includes('"><img src=x onerror="window.__vlPwned=2">'));
+          state.text.includes('"><img src=x onerror="window.__vlPwned=2">') &&
+          state.text.includes('unknown key "<svg/onload"') && state.text.includes('"48px<b>60</b>"'));
     check(c.name, 'GBK shows as text, control bytes escaped',
           state.text.includes('火球术') && state.text.includes('red\\x1B[31mtext\\x07'));
   }

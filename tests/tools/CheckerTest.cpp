@@ -76,7 +76,8 @@ struct MistakeCase {
     const char* pszName;
     const char* pszFile;
     std::string strBytes;
-    std::string strExpected;   // "<line>: <part of the finding>"
+    std::string strExpected;   // "<line>:<column>: <part of the finding>"
+    const char* pszCode;       // the rule code that ends its line
 };
 
 // Test lists show a case by its name.
@@ -87,14 +88,18 @@ void PrintTo(const MistakeCase& c, std::ostream* pOut)
 
 class CheckerFindsMistake : public testing::TestWithParam<MistakeCase> {};
 
-TEST_P(CheckerFindsMistake, WithFileAndLine)
+TEST_P(CheckerFindsMistake, WithFileLineColumnAndCode)
 {
     const MistakeCase& c = GetParam();
     WriteClient(c.pszFile, c.strBytes);
     const CheckerRun run = RunChecker({"."});
     EXPECT_EQ(run.nStatus, 1) << run.strOut;
-    EXPECT_NE(run.strOut.find(std::string(c.pszFile) + ":" + c.strExpected), std::string::npos)
-        << run.strOut;
+    const size_t nAt = run.strOut.find(std::string(c.pszFile) + ":" + c.strExpected);
+    ASSERT_NE(nAt, std::string::npos) << run.strOut;
+    const std::string strLine = run.strOut.substr(nAt, run.strOut.find('\n', nAt) - nAt);
+    const std::string strCode = std::string(" [") + c.pszCode + "]";
+    EXPECT_EQ(strLine.substr(strLine.size() - std::min(strLine.size(), strCode.size())), strCode)
+        << strLine;
 }
 
 const std::string kLongTitle(1100, 'x');
@@ -105,64 +110,64 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MistakeCase{"EmptySectionStopsTable", "ini/My3DEffect800.ini",
                     "[A]\nTitle=a\n[]\nTitle=x\n[B]\nTitle=b\n[C]\n",
-                    "3: error: section header with an empty name: the read stops here, and the 2 "
-                    "sections after it are never read"},
+                    "3:1: error: section header with an empty name: the read stops here, and the 2 "
+                    "sections after it are never read", "VL207"},
         MistakeCase{"DuplicateSectionLaterWins", "ini/My3DEffect1024.ini",
                     "[A]\nTitle=a\n[B]\n[A]\nTitle=a2\n",
-                    "4: warning: section \"A\" repeats line 1: this later one replaces it"},
+                    "4:1: warning: section \"A\" repeats line 1: this later one replaces it", "VL401"},
         MistakeCase{"BlankBeforeEquals", "ini/My3DEffect1024.ini", "[A]\nTitle =a\n",
-                    "2: error: blank before \"=\": key \"Title\" never matches"},
+                    "2:6: error: blank before \"=\": key \"Title\" never matches", "VL302"},
         MistakeCase{"KeyLetterCase", "ini/My3DEffect800.ini", "[A]\noffsetx=3\n",
-                    "2: error: key \"offsetx\" never matches: keys are compared with their letter case"},
+                    "2:1: error: key \"offsetx\" never matches: keys are compared with their letter case", "VL302"},
         MistakeCase{"UnknownKey", "ini/My3DEffect800.ini", "[A]\nTitle=a\nOffsetW=1\n",
-                    "3: error: unknown key \"OffsetW\""},
+                    "3:1: error: unknown key \"OffsetW\": it is never read", "VL303"},
         MistakeCase{"NotANumber", "ini/My3DEffect800.ini", "[A]\nOffsetX=12px\n",
-                    "2: error: OffsetX \"12px\" is not a whole number: it reads as 12"},
+                    "2:9: error: OffsetX \"12px\" is not a whole number: it reads as 12", "VL309"},
         MistakeCase{"HeaderWithNote", "ini/My3DEffect800.ini", "[A]\n[B] ; new\nTitle=b\n",
-                    "2: error: looks like a section header, but text follows"},
+                    "2:1: error: looks like a section header, but text follows", "VL206"},
         MistakeCase{"LineBeforeFirstSection", "ini/My3DEffect800.ini", "Title=x\n[A]\n",
-                    "1: error: line before the first section header is never read"},
+                    "1:1: error: line before the first section header: \"Title=x\": it is never read", "VL205"},
         MistakeCase{"TooFewAniFields", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80\n",
-                    "3: error: Ani0 has 3 fields, but 5 are read"},
+                    "3:6: error: Ani0 has 3 fields, but 5 are read", "VL506"},
         MistakeCase{"TitleWithSpace", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80 0 0\nAni1=Face 1s 48 60 0 -2\n",
-                    "4: error: Ani1 has 6 fields; only 5 are read (title width height x y) and a "
-                    "title cannot hold a space"},
+                    "4:6: error: Ani1 has 6 fields: only 5 are read (title width height x y) and a "
+                    "title cannot hold a space", "VL507"},
         MistakeCase{"EntryWithoutLinesEndsRead", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Two]\n[Three]\n"
                     "Ani0=Face3 1 1 0 0\n",
-                    "4: error: entry section \"Two\" has no lines, so it ends the group and is taken "
+                    "4:1: error: entry section \"Two\" has no lines, so it ends the group and is taken "
                     "as the next group, but its name does not begin with \"@\": the read stops "
-                    "here, and the 1 section after it is never read"},
+                    "here, and the 1 section after it is never read", "VL207"},
         MistakeCase{"FirstSectionNotAGroup", "ini/AniSelection.ini",
                     "; faces\n[Face1]\nAni0=Face1 1 1 0 0\n[@NpcFace.Ani]\n",
-                    "2: error: the first section must be a group [@file]: the read stops here"},
+                    "2:1: error: the first section must be a group [@file]: the read stops here", "VL207"},
         MistakeCase{"DuplicateEntryFirstWins", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Again]\nAni0=Face1 2 2 0 0\n",
-                    "4: warning: entry for \"Face1\" in group \"playerface.ani\" repeats line 2"},
+                    "4:1: warning: entry for \"Face1\" in group \"playerface.ani\" repeats line 2", "VL505"},
         MistakeCase{"MissingAni0", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni1=Face1s 1 1 0 0\n",
-                    "2: error: entry \"One\" has no Ani0"},
+                    "2:1: error: entry \"One\" has no Ani0", "VL504"},
         MistakeCase{"EmptyValue", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\nAni1=   \n",
-                    "4: error: \"Ani1\" has an empty value"},
+                    "4:6: error: \"Ani1\" has an empty value", "VL305"},
         MistakeCase{"CrOnlyLineEnds", "ini/My3DEffect1024.ini", "[A]\rTitle=a\r[B]\rTitle=b\r",
-                    "1: error: 3 lines end with CR alone"},
+                    "1:4: error: 3 lines end with CR alone", "VL201"},
         MistakeCase{"LineOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
-                    "2: error: line is 1106 bytes; the reader holds at most 1023"},
+                    "2:1024: error: line is 1106 bytes: the reader holds at most 1023", "VL203"},
         MistakeCase{"ValueOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
-                    "2: error: value of \"Title\" is 1100 bytes; the reader returns 1023"},
+                    "2:7: error: value of \"Title\" is 1100 bytes: the reader returns 1023", "VL307"},
         MistakeCase{"FieldOverLimit", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=" + std::string(300, 'f') + " 64 80 0 0\n",
-                    "3: error: Ani0 title is longer than 255 bytes, all a field holds: the rest "
-                    "is lost"},
+                    "3:261: error: Ani0 title is longer than 255 bytes, all a field holds: the rest "
+                    "is lost", "VL508"},
         MistakeCase{"NameOverLimit", "ini/My3DEffect800.ini", "[" + kLongName + "]\nTitle=a\n",
-                    "1: error: section name is 70 bytes; the reader keeps at most 63"},
+                    "1:65: error: section name is 70 bytes: the reader keeps at most 63", "VL204"},
         MistakeCase{"ChangeNameTrailingBlank", "ini/EffectChange.ini", "Fire01\nFire01_s \n",
-                    "2: warning: trailing blanks stay in the effect name \"Fire01_s \""},
+                    "2:9: warning: trailing blanks in the effect name \"Fire01_s \": they stay in the name", "VL402"},
         MistakeCase{"ChangeNameLooksLikeHeader", "ini/EffectChange.ini", "[Fire]\nFire01\n",
-                    "1: warning: this list has no sections: \"[Fire]\" is taken as an effect name"}),
+                    "1:1: warning: this list has no sections: \"[Fire]\" is taken as an effect name", "VL403"}),
     [](const testing::TestParamInfo<MistakeCase>& param) { return param.param.pszName; });
 
 TEST(Checker, CleanFolderAndSampleClientHaveNoFindings)
@@ -266,8 +271,9 @@ TEST(CheckerJson, EqualsWhatTheLibraryHoldsForABrokenFolder)
     WriteClient("ini/My3DEffect1024.ini",
                 "[\xBB\xF0]\nTitle=\x80x\nOffsetX=\nOffsetY=5\n[]\n[Lost]\nTitle=l\n");
     WriteFile("ini/EffectChange.ini", "Fire01 \n[Sect]\n");
-    const CheckerRun run = RunChecker({".", "--json"});
-    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    // The state has the report's exit status: findings give 1.
+    const CheckerRun run = RunChecker({".", "--state"});
+    ASSERT_EQ(run.nStatus, 1) << run.strErr;
     const nlohmann::json shown = nlohmann::json::parse(run.strOut);
     const nlohmann::json held = LibraryState();
     EXPECT_EQ(shown, held);
@@ -359,9 +365,13 @@ TEST_P(CheckerFixture, ReportsExactlyWhatIsExpected)
     if (c.generate)
         c.generate();
     const CheckerRun run = RunChecker({"client"});
+    const std::string strActual = "exit " + std::to_string(run.nStatus) + "\n" + run.strOut;
+    // VEL_UPDATE_FIXTURES=1 writes what the checker says, for review in the diff.
+    if (std::getenv("VEL_UPDATE_FIXTURES") != nullptr)
+        WriteFile((fixture / "expected.txt").string(), strActual);
     const std::string strExpected = testsupport::ReadFile((fixture / "expected.txt").string());
     ASSERT_FALSE(strExpected.empty()) << "no expected.txt in " << fixture;
-    EXPECT_EQ("exit " + std::to_string(run.nStatus) + "\n" + run.strOut, strExpected) << run.strErr;
+    EXPECT_EQ(strActual, strExpected) << run.strErr;
 }
 
 // "[s]" and then nCopies lines "zzzz" ended by CR alone, each CR eating the
@@ -390,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"cr-notes-40000", [] { WriteCrNotes(40000); }},
         FixtureCase{"out-of-range-numbers", nullptr},
         FixtureCase{"escape-codes", nullptr},
-        FixtureCase{"binary-content", nullptr}),
+        FixtureCase{"binary-content", nullptr},
+        FixtureCase{"several-rules", nullptr}),
     [](const testing::TestParamInfo<FixtureCase>& param) {
         std::string strName = param.param.pszName;
         for (char& ch : strName)
@@ -465,11 +476,11 @@ TEST(Checker, AFifoOrADeviceAsADataFileIsReportedAtOnce)
     EXPECT_EQ(run.strOut,
               "client/ini/My3DEffect800.ini: error: is not a regular file (a FIFO, device or "
               "socket): the client reads nothing from it: its effect table stays empty and "
-              "effects keep their own names\n"
+              "effects keep their own names [VL101]\n"
               "client/ini/EffectChange.ini: error: is not a regular file (a FIFO, device or "
               "socket): the client logs \"error on open\" and reads nothing from it: the change "
-              "list stays empty\n"
-              "2 findings in client\n");
+              "list stays empty [VL101]\n"
+              "2 findings in client: 2 errors, 0 warnings\n");
 }
 #endif
 

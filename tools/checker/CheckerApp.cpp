@@ -1,14 +1,18 @@
-// vel_checker: checks a client folder's data files and reports, with file and
-// line, everything that makes the client read less than the author wrote.
+// vel_checker: checks client folders' data files and reports, with file, line
+// and column, everything that makes the client read less than the author wrote.
 //
-//   vel_checker [FOLDER]                       report
-//   vel_checker [FOLDER] --json                what the client holds after loading
+//   vel_checker [FOLDER...] [--format text|json|sarif] [--output FILE]
+//   vel_checker [FOLDER...] --format html --output FILE
+//   vel_checker [FOLDER] --state                 what the client holds after loading
 //   vel_checker [FOLDER] --mode N --effect NAME
 //   vel_checker [FOLDER] --mode N --ani FILE TITLE
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -16,98 +20,201 @@
 #include "tools/checker/CheckerApp.h"
 #include "tools/checker/Checks.h"
 #include "tools/checker/ClientState.h"
+#include "tools/checker/ClientView.h"
+#include "tools/checker/FolderCheck.h"
+#include "tools/checker/HtmlReport.h"
+#include "tools/checker/JsonReport.h"
+#include "tools/checker/SarifReport.h"
+#include "tools/checker/TextReport.h"
 #include "tools/common/GbkText.h"
 #include "tools/common/SafeFile.h"
-#include "tools/common/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const int kExitClean      = 0;
-const int kExitFindings   = 1;
 const int kExitUnreadable = 2;
 
 const char kFooter[] =
-    "Findings are printed as PATH:LINE: error|warning: message, with PATH below FOLDER as\n"
-    "given, so editors and CI problem matchers can jump to them.\n"
+    "Findings are printed as PATH:LINE:COLUMN: error|warning: message [VLnnn], with PATH\n"
+    "below FOLDER as given and COLUMN counted in bytes, so editors and CI problem matchers\n"
+    "can jump to them; docs/checks.md describes every rule. --format json and sarif give\n"
+    "the same findings for tools (columns there in bytes and in characters).\n"
     "\n"
     "Exit status:\n"
-    "  0  clean: no findings (report), or done (--json, --effect, --ani)\n"
+    "  0  clean: no findings (or --effect, --ani done)\n"
     "  1  findings\n"
-    "  2  usage error, or a folder or data file that cannot be read (--json still prints\n"
-    "     what the client would load)\n";
+    "  2  usage error, or a folder or data file that cannot be read (--state still prints\n"
+    "     what the client would load)\n"
+    "The worst of all folders, the same in every format and for --state.\n";
 
-const char* const kClientFiles[] = {checker::kEffectFile1024, checker::kEffectFile800,
-                                    checker::kChangeFile, checker::kSelectionFile};
+// The report forms; the order is that of --format's choices.
+enum class Format { Text, Json, Sarif, Html };
 
-// One client file as the checker read it.
-struct ClientFile {
-    const char*            pszName;
-    toolsupport::InputFile input;
+const std::map<std::string, Format> kFormats = {
+    {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}, {"html", Format::Html}};
+
+// What the command line asked for.
+struct Options {
+    std::vector<std::string> vecFolders;
+    Format                   format = Format::Text;
+    std::string              strOutput;
+    std::string              strColor = "auto";
+    bool                     bQuiet = false;
+    bool                     bAllPlaces = false;
+    bool                     bState = false;
+    bool                     bJsonAlias = false;
+    int                      nMode = 0;
+    std::string              strEffect;
+    std::vector<std::string> vecAni;
 };
 
-// Runs every check on the files read and prints the report; the exit status.
-int Report(const std::string& strFolder, const std::vector<ClientFile>& vecFiles,
-           std::ostream& out)
+// Whether the text form is coloured: --color, then NO_COLOR, then the terminal.
+bool UseColour(const Options& options, bool bColourOut)
 {
-    checker::FindingList findings(strFolder);
-    bool bAllRead = true;
-    for (const ClientFile& file : vecFiles) {
-        if (file.input.state == toolsupport::InputState::Read) {
-            checker::CheckFile(file.pszName, file.input.strBytes, findings);
-            continue;
-        }
-        bAllRead = false;
-        findings.Add(file.pszName, 0, checker::Severity::Error, "%s: %s",
-                     toolsupport::DescribeInput(file.input).c_str(),
-                     checker::ConsequenceOfNoFile(file.pszName));
-    }
-    out << findings.Format();
-    const size_t nShown = findings.ShownCount();
-    if (nShown == 0) {
-        out << strFolder << ": no findings in the four data files\n";
-        return kExitClean;
-    }
-    out << nShown << " finding" << (nShown == 1 ? "" : "s") << " in " << strFolder << "\n";
-    return bAllRead ? kExitFindings : kExitUnreadable;
+    if (options.strColor != "auto")
+        return options.strColor == "always";
+    const char* pszNoColour = std::getenv("NO_COLOR");
+    if (pszNoColour != nullptr && pszNoColour[0] != '\0')
+        return false;
+    return bColourOut && options.strOutput.empty();
 }
 
-// The path of a client file below the folder as the user gave it.
-std::string ShownPath(const std::string& strFolder, const char* pszFile)
+// The worst exit status of the folders.
+int WorstExit(const std::vector<checker::FolderReport>& vecReports)
 {
-    return checker::FindingList(strFolder).ShownPath(pszFile);
+    int nExit = kExitClean;
+    for (const checker::FolderReport& report : vecReports)
+        nExit = std::max(nExit, report.nExit);
+    return nExit;
+}
+
+// The report in the chosen form.
+std::string Render(const Options& options, const std::vector<checker::FolderReport>& vecReports,
+                   bool bColourOut)
+{
+    switch (options.format) {
+    case Format::Json:
+        return checker::RenderJson(vecReports, WorstExit(vecReports));
+    case Format::Sarif:
+        return checker::RenderSarif(vecReports);
+    case Format::Html:
+    case Format::Text:
+        break;
+    }
+    checker::TextOptions text;
+    text.bColor = UseColour(options, bColourOut);
+    text.bQuiet = options.bQuiet;
+    text.bAllPlaces = options.bAllPlaces;
+    return checker::RenderText(vecReports, text);
+}
+
+// Whether two paths name the same file (or would, once the output exists).
+bool SamePlace(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec))
+        return true;
+    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
+}
+
+// Why the output file may not be written (it is one of the inputs); empty if it may.
+std::string OutputProblem(const Options& options)
+{
+    for (const std::string& strFolder : options.vecFolders) {
+        for (const char* pszFile : {checker::kEffectFile1024, checker::kEffectFile800,
+                                    checker::kChangeFile, checker::kSelectionFile})
+            if (SamePlace(options.strOutput, fs::path(strFolder) / pszFile))
+                return "is one of the data files read (" + strFolder + "/" + pszFile + ")";
+        if (SamePlace(options.strOutput, strFolder))
+            return "is a folder to check";
+    }
+    return "";
+}
+
+// Writes the report to --output or the output stream; the exit status, or 2
+// when the output cannot be written.
+int Emit(const Options& options, const std::string& strReport, int nExit, std::ostream& out,
+         std::ostream& err)
+{
+    if (options.strOutput.empty()) {
+        out << strReport;
+        return nExit;
+    }
+    std::string strReason;
+    if (!toolsupport::WriteOutputFile(options.strOutput, strReport, strReason)) {
+        err << options.strOutput << ": cannot write: " << strReason << "\n";
+        return kExitUnreadable;
+    }
+    return nExit;
+}
+
+// The state dump and the lookups: one folder, loaded, answered.
+int Answer(const Options& options, bool bEffect, std::ostream& out, std::ostream& err)
+{
+    std::string strAnswer;
+    const checker::FolderReport report = checker::CheckFolder(options.vecFolders[0], [&] {
+        if (options.bState)
+            strAnswer = checker::ShowJson(checker::LoadedState()) + "\n";
+        else if (bEffect)
+            strAnswer = checker::ResolveEffect(options.nMode, toolsupport::Utf8ToGbk(options.strEffect));
+        else
+            strAnswer = checker::ResolveAni(options.nMode, toolsupport::Utf8ToGbk(options.vecAni[0]),
+                                            toolsupport::Utf8ToGbk(options.vecAni[1]));
+    });
+    if (!report.strError.empty()) {
+        err << report.strFolder << ": " << report.strError << "\n";
+        return kExitUnreadable;
+    }
+    for (const checker::SourceFile& file : report.vecFiles)
+        for (const checker::Finding& f : report.vecFindings)
+            if (f.strFile == file.strFile && !file.bRead)
+                err << checker::ShownPath(report, f.strFile) << ": " << checker::FullText(f) << "\n";
+    // The state has the report's exit status; a lookup only fails on a file it cannot read.
+    const int nExit = options.bState ? report.nExit : report.nExit == kExitUnreadable ? kExitUnreadable : kExitClean;
+    return Emit(options, strAnswer, nExit, out, err);
 }
 
 } // namespace
 
 namespace checker {
 
-int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+               bool bColourOut)
 {
-    CLI::App app{"Checks a client folder's data files (ini/My3DEffect1024.ini, "
+    CLI::App app{"Checks client folders' data files (ini/My3DEffect1024.ini, "
                  "ini/My3DEffect800.ini, ini/EffectChange.ini, ini/AniSelection.ini)",
                  "vel_checker"};
     // Paths like /work/client are folders, not Windows-style options.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", "vel_checker " VEL_TOOLS_VERSION);
-    std::string strFolder = ".";
-    bool bJson = false;
-    int nMode = 0;
-    std::string strEffect;
-    std::vector<std::string> vecAni;
-    app.add_option("folder", strFolder, "the client folder, which holds ini/");
-    app.add_flag("--json", bJson, "print what the client holds after loading, as JSON");
-    CLI::Option* pMode = app.add_option("--mode", nMode, "screen mode for --effect or --ani")
+    Options options;
+    app.add_option("folder", options.vecFolders, "client folders, each holding ini/ (default: .)");
+    app.add_option("--format", options.format,
+                   "report form: text, json, sarif or html (one page; needs --output)")
+        ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
+    app.add_option("--output", options.strOutput, "write the report (or --state) to FILE");
+    app.add_option("--color", options.strColor, "colours in the text form: auto, always, never "
+                                                "(auto: on a terminal, unless NO_COLOR is set)")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
+    app.add_flag("--quiet", options.bQuiet, "text form: errors and the summary only");
+    app.add_flag("--all-places", options.bAllPlaces,
+                 "text form: every place of a repeated cause, not the first few and a count");
+    CLI::Option* pState = app.add_flag("--state", options.bState,
+                                       "print what the client holds after loading, as JSON");
+    CLI::Option* pJson = app.add_flag("--json", options.bJsonAlias,
+                                      "deprecated: the same as --state (see docs/checks.md)");
+    CLI::Option* pMode = app.add_option("--mode", options.nMode, "screen mode for --effect or --ani")
                              ->check(CLI::Range(0, 2));
     CLI::Option* pEffect =
-        app.add_option("--effect", strEffect, "effect name to resolve")->needs(pMode);
-    CLI::Option* pAni = app.add_option("--ani", vecAni, "animation file and title to resolve")
+        app.add_option("--effect", options.strEffect, "effect name to resolve")->needs(pMode);
+    CLI::Option* pAni = app.add_option("--ani", options.vecAni, "animation file and title to resolve")
                             ->expected(2)
                             ->needs(pMode);
     pEffect->excludes(pAni);
-    pMode->excludes("--json");
+    pMode->excludes(pState)->excludes(pJson);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -118,53 +225,50 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "--mode needs --effect NAME or --ani FILE TITLE\n";
         return kExitUnreadable;
     }
-
-    std::error_code ec;
-    const fs::file_status status = fs::status(strFolder, ec);
-    if (!fs::exists(status)) {
-        err << strFolder << ": does not exist\n";
+    if (options.vecFolders.empty())
+        options.vecFolders.push_back(".");
+    options.bState = options.bState || options.bJsonAlias;
+    const bool bAnswer = options.bState || pMode->count() > 0;
+    if (bAnswer && options.vecFolders.size() > 1) {
+        err << (options.bState ? "--state" : "--mode") << " takes one folder\n";
         return kExitUnreadable;
     }
-    if (!fs::is_directory(status)) {
-        err << strFolder << ": is not a folder\n";
-        return kExitUnreadable;
-    }
-    // Each file is read once, without blocking and only when it is a regular
-    // file; the library then loads a scratch copy of what was read, so its
-    // debug log never lands in the client folder and a file the checker could
-    // not read is absent for it, as it is for the client.
-    const fs::path folder = fs::absolute(strFolder);
-    std::vector<ClientFile> vecFiles;
-    for (const char* pszFile : kClientFiles)
-        vecFiles.push_back(ClientFile{pszFile, toolsupport::ReadInputFile((folder / pszFile).string())});
-    toolsupport::ScratchFolder scratch("vel-checker-");
-    bool bAllRead = true;
-    for (const ClientFile& file : vecFiles) {
-        if (file.input.state != toolsupport::InputState::Read) {
-            bAllRead = false;
-            continue;
-        }
-        if (!scratch.Put(file.pszName, file.input.strBytes)) {
-            err << "vel_checker: cannot write a scratch copy of " << file.pszName << "\n";
+    if (!options.strOutput.empty()) {
+        const std::string strProblem = OutputProblem(options);
+        if (!strProblem.empty()) {
+            err << options.strOutput << ": " << strProblem << ": not written\n";
             return kExitUnreadable;
         }
     }
-    if (!bJson && pEffect->count() == 0 && pAni->count() == 0)
-        return Report(strFolder, vecFiles, out);
+    if (bAnswer)
+        return Answer(options, pEffect->count() > 0, out, err);
+    const bool bHtml = options.format == Format::Html;
+    // A page is a file to open, not text for a terminal or a pipe.
+    if (bHtml && options.strOutput.empty()) {
+        err << "--format html needs --output FILE\n";
+        return kExitUnreadable;
+    }
 
-    for (const ClientFile& file : vecFiles)
-        if (file.input.state != toolsupport::InputState::Read)
-            err << ShownPath(strFolder, file.pszName) << ": "
-                << toolsupport::DescribeInput(file.input) << ": "
-                << checker::ConsequenceOfNoFile(file.pszName) << "\n";
-    if (bJson)
-        out << checker::ShowJson(checker::LoadedState()) << "\n";
-    else if (pEffect->count() > 0)
-        out << checker::ResolveEffect(nMode, toolsupport::Utf8ToGbk(strEffect));
-    else
-        out << checker::ResolveAni(nMode, toolsupport::Utf8ToGbk(vecAni[0]),
-                                   toolsupport::Utf8ToGbk(vecAni[1]));
-    return bAllRead ? kExitClean : kExitUnreadable;
+    std::vector<FolderReport> vecReports;
+    std::vector<ClientView> vecViews;
+    for (const std::string& strFolder : options.vecFolders) {
+        // The page also shows what the client makes of the folder: loaded
+        // from the same scratch copies the checks read.
+        ClientView view;
+        std::function<void()> loadView;
+        if (bHtml)
+            loadView = [&view] { view = LoadClientView(); };
+        vecReports.push_back(CheckFolder(strFolder, loadView));
+        if (!vecReports.back().strError.empty())
+            err << strFolder << ": " << vecReports.back().strError << "\n";
+        if (bHtml) {
+            FindDefiningLines(view, vecReports.back().vecFiles);
+            vecViews.push_back(std::move(view));
+        }
+    }
+    const std::string strReport =
+        bHtml ? RenderHtml(vecReports, vecViews) : Render(options, vecReports, bColourOut);
+    return Emit(options, strReport, WorstExit(vecReports), out, err);
 }
 
 } // namespace checker

@@ -1,11 +1,20 @@
-// vel_checker: checks a client folder's data files (see CheckerApp.cpp).
-#include <iostream>
+// vel_checker: checks client folders' data files (see CheckerApp.cpp).
+#include <sstream>
 
 #include "tools/checker/CheckerApp.h"
+#include "tools/common/Console.h"
 #include "tools/common/SafeFile.h"
 
 int main(int argc, char** argv)
 {
     toolsupport::UseLfLineEnds();   // the same bytes from every build
-    return checker::RunChecker(argc, argv, std::cout, std::cerr);
+    // Written whole at the end, through the console's own interface where
+    // there is one (Windows), as UTF-8 bytes everywhere else.
+    std::ostringstream out;
+    std::ostringstream err;
+    const int nStatus = checker::RunChecker(
+        argc, argv, out, err, toolsupport::IsColourTerminal(toolsupport::StdStream::Out));
+    const bool bWritten = toolsupport::WriteStd(toolsupport::StdStream::Out, out.str());
+    toolsupport::WriteStd(toolsupport::StdStream::Err, err.str());
+    return bWritten ? nStatus : 2;
 }

@@ -66,6 +66,21 @@ bool HasControlBytes(std::string_view str)
     return false;
 }
 
+// The first of the blanks that end a text (its end when there are none).
+const char* TrailingBlanks(std::string_view str)
+{
+    size_t n = str.size();
+    while (n > 0 && (str[n - 1] == ' ' || str[n - 1] == '\t'))
+        --n;
+    return str.data() + n;
+}
+
+// The place just after a key line's first "=".
+Place AfterEquals(const SourceLine& line)
+{
+    return PlaceAt(line, line.strKeyBytes.data() + line.strKeyBytes.size() + 1);
+}
+
 // Whether two keys differ only in letter case.
 bool SameLetters(const std::string& a, const std::string& b)
 {
@@ -92,21 +107,21 @@ std::string KeyList(const std::vector<std::string>& vecKeys)
 std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
                                                    const SourceSection& section,
                                                    const std::vector<std::string>& vecKeys,
-                                                   FindingList& findings)
+                                                   FindingSink& findings)
 {
     std::map<std::string, const SourceLine*> mapFound;
     const std::string strSection = Show(std::string(section.pHeader->strName));
     for (const SourceLine* pLine : section.vecLines) {
-        const int n = pLine->nLine;
         if (pLine->strText[0] == '[') {
-            findings.Add(pszFile, n, Severity::Error,
-                         "looks like a section header, but text follows its \"]\": it is read "
-                         "as a plain line of section %s", strSection.c_str());
+            findings.Add(pszFile, PlaceOf(*pLine), "VL206",
+                         "looks like a section header, but text follows its \"]\"" VL_THEN
+                         "it is read as a plain line of section %s", strSection.c_str());
             continue;
         }
         KeyLine key = SplitKeyLine(*pLine);
         if (!key.bHasEquals) {
-            findings.Add(pszFile, n, Severity::Error, "no \"=\" in this line: it matches no key of section %s",
+            findings.Add(pszFile, PlaceOf(*pLine), "VL301",
+                         "no \"=\" in this line" VL_THEN "it matches no key of section %s",
                          strSection.c_str());
             continue;
         }
@@ -119,43 +134,49 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
                 strNear = k;
         }
         if (!strExact.empty() && key.bBlankBeforeEquals) {
-            findings.Add(pszFile, n, Severity::Error, "blank before \"=\": key %s never matches this line",
+            findings.Add(pszFile, PlaceAt(*pLine, pLine->strKeyBytes.data() + key.strKey.size()),
+                         "VL302", "blank before \"=\"" VL_THEN "key %s never matches this line",
                          Show(strExact).c_str());
             continue;
         }
         if (strExact.empty() && !strNear.empty()) {
-            findings.Add(pszFile, n, Severity::Error,
-                         "key %s never matches: keys are compared with their letter case (%s)",
+            findings.Add(pszFile, PlaceAt(*pLine, pLine->strKeyBytes.data()), "VL302",
+                         "key %s never matches" VL_THEN
+                         "keys are compared with their letter case (%s)",
                          Show(key.strKey).c_str(), Show(strNear).c_str());
             continue;
         }
         if (strExact.empty()) {
-            findings.Add(pszFile, n, Severity::Error, "unknown key %s is never read (keys: %s)",
+            findings.Add(pszFile, PlaceAt(*pLine, pLine->strKeyBytes.data()), "VL303",
+                         "unknown key %s" VL_THEN "it is never read (keys: %s)",
                          Show(key.strKey).c_str(), KeyList(vecKeys).c_str());
             continue;
         }
         auto it = mapFound.find(strExact);
         if (it != mapFound.end()) {
-            findings.Add(pszFile, n, Severity::Warning, "%s repeats: the first one, line %d, counts",
+            findings.Add(pszFile, PlaceAt(*pLine, pLine->strKeyBytes.data()), "VL304",
+                         "%s repeats" VL_THEN "the first one, line %d, counts",
                          Show(strExact).c_str(), it->second->nLine);
             continue;
         }
         mapFound[strExact] = pLine;
         if (key.strValue.empty() && !pLine->bUnterminated)
-            findings.Add(pszFile, n, Severity::Error,
-                         "%s has an empty value: the reader logs \"file format wrong\" and the "
-                         "value stays unset", Show(strExact).c_str());
+            findings.Add(pszFile, AfterEquals(*pLine), "VL305", "%s has an empty value" VL_THEN
+                         "the reader logs \"file format wrong\" and the value stays unset",
+                         Show(strExact).c_str());
         if (HasControlBytes(key.strValue))
-            findings.Add(pszFile, n, Severity::Warning,
-                         "value of %s holds control bytes, which no editor shows and which stay "
-                         "in the value: %s", Show(strExact).c_str(), Show(key.strValue).c_str());
+            findings.Add(pszFile, PlaceAt(*pLine, pLine->strValue.data()), "VL306",
+                         "value of %s holds control bytes, which no editor shows" VL_THEN
+                         "they stay in the value: %s", Show(strExact).c_str(),
+                         Show(key.strValue).c_str());
         if (static_cast<int>(key.strValue.size()) > kMaxValueBytes)
-            findings.Add(pszFile, n, Severity::Error, "value of %s is %d bytes; the reader returns %d",
+            findings.Add(pszFile, PlaceAt(*pLine, pLine->strValue.data()), "VL307",
+                         "value of %s is %d bytes" VL_THEN "the reader returns %d",
                          Show(strExact).c_str(), Size(key.strValue), kMaxValueBytes);
         if (pLine->bUnterminated && pLine->strText.find("= ") != std::string::npos)
-            findings.Add(pszFile, n, Severity::Warning,
-                         "the file's last line has no line end: the spaces after \"=\" stay in "
-                         "the value of %s", Show(strExact).c_str());
+            findings.Add(pszFile, PlaceAt(*pLine, pLine->strValue.data()), "VL308",
+                         "the file's last line has no line end" VL_THEN
+                         "the spaces after \"=\" stay in the value of %s", Show(strExact).c_str());
     }
     return mapFound;
 }
@@ -194,22 +215,22 @@ NumberForm ReadNumber(const std::string& strText, int& nValue)
 }
 
 // Reports a number field that does not read as the author wrote it.
-void CheckNumber(const char* pszFile, int nLine, const char* pszWhat, const std::string& strText,
-                 FindingList& findings)
+void CheckNumber(const char* pszFile, const Place& place, const char* pszWhat,
+                 const std::string& strText, FindingSink& findings)
 {
     int nValue = 0;
     switch (ReadNumber(strText, nValue)) {
     case NumberForm::Whole:
         break;
     case NumberForm::NotWhole:
-        findings.Add(pszFile, nLine, Severity::Error,
-                     "%s %s is not a whole number: it reads as %d", pszWhat,
+        findings.Add(pszFile, place, "VL309",
+                     "%s %s is not a whole number" VL_THEN "it reads as %d", pszWhat,
                      Show(strText).c_str(), nValue);
         break;
     case NumberForm::OutOfRange:
-        findings.Add(pszFile, nLine, Severity::Error,
-                     "%s %s is out of the 32-bit range (-2147483648 to 2147483647): the client "
-                     "reads it as %d", pszWhat, Show(strText).c_str(), nValue);
+        findings.Add(pszFile, place, "VL310",
+                     "%s %s is out of the 32-bit range (-2147483648 to 2147483647)" VL_THEN
+                     "the client reads it as %d", pszWhat, Show(strText).c_str(), nValue);
         break;
     }
 }
@@ -217,36 +238,38 @@ void CheckNumber(const char* pszFile, int nLine, const char* pszWhat, const std:
 // Reports what the reader's way of splitting lines does to the whole file:
 // CR line ends that eat a byte, zero bytes, over-long lines and names.
 void CheckLineEnds(const char* pszFile, const std::vector<SourceLine>& vecLines,
-                   FindingList& findings)
+                   FindingSink& findings)
 {
     int nCrAlone = 0;
-    int nFirst = 0;
+    Place first;
     for (const SourceLine& line : vecLines) {
+        const char* pEnd = line.strLine.data() + line.strLine.size();
         if (line.bCrAlone && nCrAlone++ == 0)
-            nFirst = line.nLine;
+            first = PlaceAt(line, pEnd);
         if (line.bZeroEnd)
-            findings.Add(pszFile, line.nLine, Severity::Error,
-                         "a zero byte ends this line; the reader starts a new line after it");
+            findings.Add(pszFile, PlaceAt(line, pEnd), "VL202",
+                         "a zero byte ends this line" VL_THEN
+                         "the reader starts a new line after it");
         if (static_cast<int>(line.strText.size()) > kMaxLineBytes)
-            findings.Add(pszFile, line.nLine, Severity::Error,
-                         "line is %d bytes; the reader holds at most %d",
+            findings.Add(pszFile, PlaceAt(line, line.strText.data() + kMaxLineBytes), "VL203",
+                         "line is %d bytes" VL_THEN "the reader holds at most %d",
                          Size(line.strText), kMaxLineBytes);
         if (line.kind == LineKind::Header && static_cast<int>(line.strName.size()) > kMaxTitleBytes)
-            findings.Add(pszFile, line.nLine, Severity::Error,
-                         "section name is %d bytes; the reader keeps at most %d and logs an "
-                         "assertion", Size(line.strName), kMaxTitleBytes);
+            findings.Add(pszFile, PlaceAt(line, line.strName.data() + kMaxTitleBytes), "VL204",
+                         "section name is %d bytes" VL_THEN "the reader keeps at most %d and "
+                         "logs an assertion", Size(line.strName), kMaxTitleBytes);
     }
     if (nCrAlone > 0)
-        findings.Add(pszFile, nFirst, Severity::Error,
-                     "%s line%s end%s with CR alone: after a CR the reader skips one byte (the LF "
-                     "it expects), so the first byte of each following line is lost",
+        findings.Add(pszFile, first, "VL201",
+                     "%s line%s end%s with CR alone" VL_THEN "after a CR the reader skips one "
+                     "byte (the LF it expects), so the first byte of each following line is lost",
                      Grouped(static_cast<size_t>(nCrAlone)).c_str(), nCrAlone == 1 ? "" : "s",
                      nCrAlone == 1 ? "s" : "");
 }
 
 // Notes, at each finding on a line whose first byte a lone CR ate, why it reads so.
 void NoteLostBytes(const char* pszFile, const std::vector<SourceLine>& vecLines,
-                   FindingList& findings)
+                   FindingSink& findings)
 {
     for (const SourceLine& line : vecLines)
         if (line.bFirstLost)
@@ -255,11 +278,11 @@ void NoteLostBytes(const char* pszFile, const std::vector<SourceLine>& vecLines,
 }
 
 // Reports data lines before the first section header: no section sees them.
-void CheckBeforeFirst(const char* pszFile, const SourceLayout& layout, FindingList& findings)
+void CheckBeforeFirst(const char* pszFile, const SourceLayout& layout, FindingSink& findings)
 {
     for (const SourceLine* pLine : layout.vecBeforeFirst)
-        findings.Add(pszFile, pLine->nLine, Severity::Error,
-                     "line before the first section header is never read: %s",
+        findings.Add(pszFile, PlaceOf(*pLine), "VL205",
+                     "line before the first section header: %s" VL_THEN "it is never read",
                      Show(std::string(CountedText(*pLine))).c_str());
 }
 
@@ -302,39 +325,41 @@ EffectReplay ReplayEffectTable(const char* pszFile)
 
 // Reports what no one reads after the read stopped at section nStop.
 void ReportLost(const char* pszFile, const SourceLayout& layout, size_t nStop,
-                const char* pszWhy, FindingList& findings)
+                const char* pszWhy, FindingSink& findings)
 {
     const SourceSection& stop = layout.vecSections[nStop];
     const size_t nLost = layout.vecSections.size() - nStop - 1;
     if (nLost == 0) {
-        findings.Add(pszFile, stop.pHeader->nLine, Severity::Error, "%s: the read stops here",
+        findings.Add(pszFile, PlaceOf(*stop.pHeader), "VL207", "%s" VL_THEN "the read stops here",
                      pszWhy);
         return;
     }
-    findings.Add(pszFile, stop.pHeader->nLine, Severity::Error, "%s: the read stops here, and the %d section%s "
-                 "after it %s never read", pszWhy, static_cast<int>(nLost), nLost == 1 ? "" : "s",
+    findings.Add(pszFile, PlaceOf(*stop.pHeader), "VL207", "%s" VL_THEN "the read stops here, "
+                 "and the %d section%s after it %s never read", pszWhy, static_cast<int>(nLost), nLost == 1 ? "" : "s",
                  nLost == 1 ? "is" : "are");
 }
 
 // Offsets and title of one effect section.
 void CheckEffectValues(const char* pszFile, const std::map<std::string, const SourceLine*>& mapKeys,
-                       FindingList& findings)
+                       FindingSink& findings)
 {
     for (const auto& [strKey, pLine] : mapKeys) {
         const std::string strValue = SplitKeyLine(*pLine).strValue;
         if (strValue.empty())
             continue;
         if (strKey != "Title") {
-            CheckNumber(pszFile, pLine->nLine, strKey.c_str(), strValue, findings);
+            CheckNumber(pszFile, PlaceAt(*pLine, pLine->strValue.data()), strKey.c_str(), strValue,
+                        findings);
             continue;
         }
         if (strValue[0] == '\t')
-            findings.Add(pszFile, pLine->nLine, Severity::Warning,
-                         "Title begins with a tab, which stays in the effect name %s",
+            findings.Add(pszFile, PlaceAt(*pLine, pLine->strValue.data()), "VL402",
+                         "Title begins with a tab" VL_THEN "it stays in the effect name %s",
                          Show(strValue).c_str());
         if (strValue.back() == ' ' || strValue.back() == '\t')
-            findings.Add(pszFile, pLine->nLine, Severity::Warning,
-                         "trailing blanks stay in the effect name %s", Show(strValue).c_str());
+            findings.Add(pszFile, PlaceAt(*pLine, TrailingBlanks(pLine->strValue)), "VL402",
+                         "trailing blanks in the effect name %s" VL_THEN "they stay in the name",
+                         Show(strValue).c_str());
     }
 }
 
@@ -346,7 +371,7 @@ std::string KeptName(std::string_view strName)
 
 } // namespace
 
-void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingList& findings)
+void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingSink& findings)
 {
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
@@ -367,8 +392,8 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingL
         const std::string strName = KeptName(section.pHeader->strName);
         auto it = mapSeen.find(strName);
         if (it != mapSeen.end())
-            findings.Add(pszFile, section.pHeader->nLine, Severity::Warning,
-                         "section %s repeats line %d: this later one replaces it",
+            findings.Add(pszFile, PlaceOf(*section.pHeader), "VL401",
+                         "section %s repeats line %d" VL_THEN "this later one replaces it",
                          Show(strName).c_str(), it->second);
         mapSeen[strName] = section.pHeader->nLine;
         CheckEffectValues(pszFile, CheckKeys(pszFile, section, vecKeys, findings), findings);
@@ -376,7 +401,7 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingL
     NoteLostBytes(pszFile, vecLines, findings);
 }
 
-void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingList& findings)
+void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings)
 {
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
@@ -385,16 +410,16 @@ void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingLi
         if (line.kind != LineKind::Data && line.kind != LineKind::Header)
             continue;
         if (line.kind == LineKind::Header)
-            findings.Add(pszFile, line.nLine, Severity::Warning,
-                         "this list has no sections: %s is taken as an effect name, brackets "
-                         "and all", Show(std::string(line.strText)).c_str());
-        if (HasControlBytes(line.strText))
-            findings.Add(pszFile, line.nLine, Severity::Warning,
-                         "the effect name holds control bytes, which no editor shows: %s",
+            findings.Add(pszFile, PlaceOf(line), "VL403", "this list has no sections" VL_THEN
+                         "%s is taken as an effect name, brackets and all",
                          Show(std::string(line.strText)).c_str());
+        if (HasControlBytes(line.strText))
+            findings.Add(pszFile, PlaceOf(line), "VL306",
+                         "the effect name %s holds control bytes, which no editor shows" VL_THEN
+                         "they stay in the name", Show(std::string(line.strText)).c_str());
         if (static_cast<int>(line.strText.size()) != line.nMeasured)
-            findings.Add(pszFile, line.nLine, Severity::Warning,
-                         "trailing blanks stay in the effect name %s",
+            findings.Add(pszFile, PlaceAt(line, line.strText.data() + line.nMeasured), "VL402",
+                         "trailing blanks in the effect name %s" VL_THEN "they stay in the name",
                          Show(std::string(line.strText)).c_str());
     }
     NoteLostBytes(pszFile, vecLines, findings);
@@ -480,7 +505,14 @@ const int kMaxSplitFields = 10;
 struct ValueField {
     std::string strText;
     bool        bCut = false;
+    size_t      nOffset = 0;   // where it starts in the value
 };
+
+// The place of byte nInto of a field of a line's value.
+Place FieldPlace(const SourceLine& line, const ValueField& field, size_t nInto)
+{
+    return PlaceAt(line, line.strValue.data() + field.nOffset + nInto);
+}
 
 // The fields of a value as the animation manager gets them: split by the
 // reader's own ParseString (at most kMaxSplitFields are asked for).
@@ -501,8 +533,9 @@ std::vector<ValueField> SplitFields(const std::string& strValue)
             break;
         // A field the reader cut to its buffer goes on in the value after the cut.
         const size_t nAt = str.empty() ? std::string::npos : strValue.find(str, nFrom);
-        ValueField field{str, false};
+        ValueField field{str, false, nFrom};
         if (nAt != std::string::npos) {
+            field.nOffset = nAt;
             const size_t nAfter = nAt + str.size();
             field.bCut = static_cast<int>(str.size()) == kMaxFieldBytes &&
                          nAfter < strValue.size() && !iniscan::IsSpace(strValue[nAfter]);
@@ -515,32 +548,34 @@ std::vector<ValueField> SplitFields(const std::string& strValue)
 
 // Checks one Ani%d value: five fields, a title without blanks, numbers.
 void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceLine& line,
-                   FindingList& findings)
+                   FindingSink& findings)
 {
     const std::string strValue = SplitKeyLine(line).strValue;
     if (strValue.empty())
         return;
     const std::vector<ValueField> vecFields = SplitFields(strValue);
     if (vecFields.size() < 5)
-        findings.Add(pszFile, line.nLine, Severity::Error,
-                     "%s has %d field%s, but 5 are read (title width height x y): the missing "
-                     "ones stay 0", strKey.c_str(), Size(vecFields),
+        findings.Add(pszFile, PlaceAt(line, line.strValue.data()), "VL506",
+                     "%s has %d field%s, but 5 are read (title width height x y)" VL_THEN
+                     "the missing ones stay 0", strKey.c_str(), Size(vecFields),
                      vecFields.size() == 1 ? "" : "s");
     if (vecFields.size() > 5)
-        findings.Add(pszFile, line.nLine, Severity::Error,
-                     "%s has %d%s fields; only 5 are read (title width height x y) and a title "
-                     "cannot hold a space", strKey.c_str(), Size(vecFields),
+        findings.Add(pszFile, PlaceAt(line, line.strValue.data()), "VL507",
+                     "%s has %d%s fields" VL_THEN "only 5 are read (title width height x y) and "
+                     "a title cannot hold a space", strKey.c_str(), Size(vecFields),
                      Size(vecFields) == kMaxSplitFields ? " or more" : "");
     static const char* const s_apszNames[] = {"title", "width", "height", "offset x",
                                               "offset y"};
     for (size_t i = 0; i < vecFields.size() && i < 5; ++i) {
         if (vecFields[i].bCut)
-            findings.Add(pszFile, line.nLine, Severity::Error,
-                         "%s %s is longer than %d bytes, all a field holds: the rest is lost",
+            findings.Add(pszFile, FieldPlace(line, vecFields[i], kMaxFieldBytes), "VL508",
+                         "%s %s is longer than %d bytes, all a field holds" VL_THEN
+                         "the rest is lost",
                          strKey.c_str(), s_apszNames[i], kMaxFieldBytes);
         if (i > 0) {
             const std::string strWhat = strKey + " " + s_apszNames[i];
-            CheckNumber(pszFile, line.nLine, strWhat.c_str(), vecFields[i].strText, findings);
+            CheckNumber(pszFile, FieldPlace(line, vecFields[i], 0), strWhat.c_str(),
+                        vecFields[i].strText, findings);
         }
     }
 }
@@ -561,10 +596,11 @@ namespace {
 
 // Reports, section by section, what the selection read made of the file.
 void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
-                            const SelectionReplay& replay, FindingList& findings)
+                            const SelectionReplay& replay, FindingSink& findings)
 {
     if (replay.bNoSection) {
-        findings.Add(pszFile, 0, Severity::Error, "the file has text but no section: the read fails");
+        findings.Add(pszFile, Place(), "VL501",
+                     "the file has text but no section" VL_THEN "the read fails");
         return;
     }
     const std::vector<std::string> vecKeys = {"Ani0", "Ani1", "Ani2"};
@@ -573,7 +609,6 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
     for (size_t i = 0; i < replay.vecRoles.size() && i < layout.vecSections.size(); ++i) {
         const SourceSection& section = layout.vecSections[i];
         const std::string strName(section.pHeader->strName);
-        const int nLine = section.pHeader->nLine;
         switch (replay.vecRoles[i]) {
         case SectionRole::Stop: {
             std::string strWhy = replay.strStop;
@@ -587,12 +622,12 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
         case SectionRole::Group:
             strGroup = GroupName(strName);
             if (!section.vecLines.empty())
-                findings.Add(pszFile, nLine, Severity::Error,
-                             "the lines of a group section are never read");
+                findings.Add(pszFile, PlaceOf(*section.vecLines.front()), "VL502",
+                             "lines in a group section" VL_THEN "they are never read");
             break;
         case SectionRole::EndsGroup:
-            findings.Add(pszFile, nLine, Severity::Error,
-                         "entry section %s has no lines: no entry is made",
+            findings.Add(pszFile, PlaceOf(*section.pHeader), "VL503",
+                         "entry section %s has no lines" VL_THEN "no entry is made",
                          Show(strName).c_str());
             break;
         case SectionRole::Entry: {
@@ -601,8 +636,8 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                 CheckAniValue(pszFile, strKey, *pLine, findings);
             auto it0 = mapKeys.find("Ani0");
             if (it0 == mapKeys.end()) {
-                findings.Add(pszFile, nLine, Severity::Error,
-                             "entry %s has no Ani0: its mode-0 title, the key of every "
+                findings.Add(pszFile, PlaceOf(*section.pHeader), "VL504",
+                             "entry %s has no Ani0" VL_THEN "its mode-0 title, the key of every "
                              "lookup, stays empty", Show(strName).c_str());
                 break;
             }
@@ -611,12 +646,12 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
             const EntryKey key{strGroup, vecFields.empty() ? std::string() : vecFields[0].strText};
             auto it = mapEntries.find(key);
             if (it != mapEntries.end())
-                findings.Add(pszFile, nLine, Severity::Warning,
-                             "entry for %s in group %s repeats line %d: the first one wins "
-                             "every lookup", Show(key.strTitle).c_str(), Show(strGroup).c_str(),
+                findings.Add(pszFile, PlaceOf(*section.pHeader), "VL505",
+                             "entry for %s in group %s repeats line %d" VL_THEN
+                             "the first one wins every lookup", Show(key.strTitle).c_str(), Show(strGroup).c_str(),
                              it->second);
             else
-                mapEntries[key] = nLine;
+                mapEntries[key] = section.pHeader->nLine;
             break;
         }
         }
@@ -625,7 +660,7 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
 
 } // namespace
 
-void CheckSelection(const char* pszFile, const std::string& strBytes, FindingList& findings)
+void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings)
 {
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
@@ -682,26 +717,14 @@ size_t FirstUtf8Sequence(const std::string& strBytes, size_t nStart)
     return nFirst;
 }
 
-// The line number (as an editor counts: LF, CR LF or CR alone) of a byte offset.
-int LineOfOffset(const std::string& strBytes, size_t nOffset)
-{
-    int nLine = 1;
-    for (size_t i = 0; i < nOffset && i < strBytes.size(); ++i) {
-        if (strBytes[i] == '\n' || (strBytes[i] == '\r' && (i + 1 >= strBytes.size() ||
-                                                              strBytes[i + 1] != '\n')))
-            ++nLine;
-    }
-    return nLine;
-}
-
 } // namespace
 
-bool CheckText(const char* pszFile, const std::string& strBytes, FindingList& findings)
+bool CheckText(const char* pszFile, const std::string& strBytes, FindingSink& findings)
 {
     if (strBytes.compare(0, 2, "\xFF\xFE") == 0 || strBytes.compare(0, 2, "\xFE\xFF") == 0) {
-        findings.Add(pszFile, 1, Severity::Error,
-                     "saved as UTF-16 (%s endian, byte-order mark %s); the client reads GBK "
-                     "(code page 936) and finds no line it can use: save it as GBK",
+        findings.Add(pszFile, PlaceInFile(strBytes, 0), "VL102",
+                     "saved as UTF-16 (%s endian, byte-order mark %s)" VL_THEN "the client reads "
+                     "GBK (code page 936) and finds no line it can use" VL_FIX "save it as GBK",
                      strBytes[0] == '\xFF' ? "little" : "big",
                      strBytes[0] == '\xFF' ? "FF FE" : "FE FF");
         return false;
@@ -712,34 +735,34 @@ bool CheckText(const char* pszFile, const std::string& strBytes, FindingList& fi
             ++nControl;
     // Text holds a stray control byte now and then; binary content is full of them.
     if (nControl >= 8 && nControl * 20 >= strBytes.size()) {
-        findings.Add(pszFile, 0, Severity::Error,
-                     "looks like a binary file, not text (%s control bytes in %s bytes): the "
-                     "client reads it as text and takes nothing useful from it",
+        findings.Add(pszFile, Place(), "VL103",
+                     "looks like a binary file, not text (%s control bytes in %s bytes)" VL_THEN
+                     "the client reads it as text and takes nothing useful from it",
                      Grouped(nControl).c_str(), Grouped(strBytes.size()).c_str());
         return false;
     }
     const bool bBom = strBytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
     const size_t nFirst = FirstUtf8Sequence(strBytes, bBom ? 3 : 0);
     if (bBom && nFirst != std::string::npos) {
-        findings.Add(pszFile, 1, Severity::Error,
-                     "saved as UTF-8 with a byte-order mark (EF BB BF); the client reads GBK "
-                     "(code page 936), so the mark becomes part of the first line and every "
-                     "non-ASCII name reads differently: save it as GBK without the mark "
+        findings.Add(pszFile, PlaceInFile(strBytes, 0), "VL104",
+                     "saved as UTF-8 with a byte-order mark (EF BB BF)" VL_THEN "the client reads "
+                     "GBK (code page 936), so the mark becomes part of the first line and every "
+                     "non-ASCII name reads differently" VL_FIX "save it as GBK without the mark "
                      "(veldat recode converts it)");
     } else if (bBom) {
-        findings.Add(pszFile, 1, Severity::Error,
-                     "starts with a UTF-8 byte-order mark (EF BB BF), which the client reads as "
-                     "part of the first line: save it as GBK without the mark");
+        findings.Add(pszFile, PlaceInFile(strBytes, 0), "VL105",
+                     "starts with a UTF-8 byte-order mark (EF BB BF)" VL_THEN "the client reads "
+                     "it as part of the first line" VL_FIX "save it as GBK without the mark");
     } else if (nFirst != std::string::npos) {
-        findings.Add(pszFile, LineOfOffset(strBytes, nFirst), Severity::Error,
-                     "saved as UTF-8; the client reads GBK (code page 936): save it as GBK "
-                     "(veldat recode converts it; this is the first line with a character "
-                     "outside ASCII)");
+        findings.Add(pszFile, PlaceInFile(strBytes, nFirst), "VL104",
+                     "saved as UTF-8 (this is the first line with a character outside ASCII)" VL_THEN
+                     "the client reads GBK (code page 936)" VL_FIX
+                     "save it as GBK (veldat recode converts it)");
     }
     return true;
 }
 
-void CheckFile(const char* pszFile, const std::string& strBytes, FindingList& findings)
+void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings)
 {
     if (!CheckText(pszFile, strBytes, findings))
         return;

@@ -18,17 +18,17 @@ extern const char* const kSelectionFile;
 
 // Each check takes the file's bytes and adds what it finds; the replay of
 // the client's read opens the same file below the working directory.
-void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingList& findings);
-void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingList& findings);
-void CheckSelection(const char* pszFile, const std::string& strBytes, FindingList& findings);
+void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingSink& findings);
+void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings);
+void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 
 // Reports what the file's encoding does to the client's read (byte-order
 // marks, UTF-8, UTF-16, binary content); false when the file is no text the
 // reader can use, so that its lines are not checked one by one.
-bool CheckText(const char* pszFile, const std::string& strBytes, FindingList& findings);
+bool CheckText(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 
 // CheckText, then the check of the client file pszFile (one of the four).
-void CheckFile(const char* pszFile, const std::string& strBytes, FindingList& findings);
+void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 
 // What the client takes from its four files below the working directory,
 // read with the library's reader the way the client reads them.

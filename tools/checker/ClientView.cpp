@@ -104,32 +104,22 @@ std::vector<std::string> FirstNames(const CMy3DEffectConfig& config, size_t* pnA
 
 // The effect tables of all modes, one row per name of any table (the first
 // kMaxViewRows).
-std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config,
-                                  const std::vector<SourceFile>& vecFiles, size_t* pnAll,
-                                  std::map<std::string, std::shared_ptr<const SourceText>>& mapTexts)
+std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config, size_t* pnAll)
 {
     std::map<std::string, EffectRow> mapRows;
     for (const std::string& strName : FirstNames(config, pnAll))
         mapRows[strName].strName = strName;
-    // Modes 1 and 2 share a file: its lines are walked once.
-    std::map<std::string, int> mapLines;
     for (int m = 0; m < kScreenModes; ++m) {
-        if (m == 0 || EffectFileOfMode(m) != EffectFileOfMode(m - 1))
-            mapLines = EffectHeaders(LinesOf(vecFiles, EffectFileOfMode(m), mapTexts));
         for (const auto& [strKey, info] : config.GetTable(m)) {
-            const std::string strName = NameOf(strKey);
-            const auto itRow = mapRows.find(strName);
+            const auto itRow = mapRows.find(NameOf(strKey));
             if (itRow == mapRows.end())
                 continue;
-            EffectRow& row = itRow->second;
-            EffectCell& cell = row.aModes[m];
+            EffectCell& cell = itRow->second.aModes[m];
             cell.bPresent = true;
             cell.strTitle.assign(info.strTitle.GetBuffer(), static_cast<size_t>(info.strTitle.GetLength()));
             cell.aOffset[0] = info.nOffsetX;
             cell.aOffset[1] = info.nOffsetY;
             cell.aOffset[2] = info.nOffsetZ;
-            const auto it = mapLines.find(strName);
-            cell.nLine = it != mapLines.end() ? it->second : 0;
         }
     }
     std::vector<EffectRow> vecRows;
@@ -139,30 +129,51 @@ std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config,
     return vecRows;
 }
 
-// The change list, each name with the line the reader's line reading gave it
-// from (headers are names too in this file).
-std::vector<ChangeRow> ChangeRows(const CMy3DEffectConfig& config,
-                                  const std::vector<SourceFile>& vecFiles,
-                                  std::map<std::string, std::shared_ptr<const SourceText>>& mapTexts)
+// The header lines of the effect rows' entries.
+void FindEffectLines(ClientView& view, const std::vector<SourceFile>& vecFiles)
 {
-    const FileLines lines = LinesOf(vecFiles, kViewChangeFile, mapTexts);
+    // Modes 1 and 2 share a file: its lines are walked once.
+    std::map<std::string, int> mapLines;
+    for (int m = 0; m < kScreenModes; ++m) {
+        if (m == 0 || EffectFileOfMode(m) != EffectFileOfMode(m - 1))
+            mapLines = EffectHeaders(LinesOf(vecFiles, EffectFileOfMode(m), view.mapTexts));
+        for (EffectRow& row : view.vecEffects) {
+            EffectCell& cell = row.aModes[m];
+            const auto it = cell.bPresent ? mapLines.find(row.strName) : mapLines.end();
+            cell.nLine = it != mapLines.end() ? it->second : 0;
+        }
+    }
+}
+
+// The change list (the first kMaxViewRows names).
+std::vector<ChangeRow> ChangeRows(const CMy3DEffectConfig& config)
+{
+    std::vector<ChangeRow> vecRows;
+    for (int i = 0; i < config.GetChangeCount() && vecRows.size() < kMaxViewRows; ++i) {
+        ChangeRow row;
+        row.strName = config.GetChangeName(i);
+        vecRows.push_back(row);
+    }
+    return vecRows;
+}
+
+// Each change name's line: the one the reader's line reading gave it from
+// (headers are names too in this file).
+void FindChangeLines(ClientView& view, const std::vector<SourceFile>& vecFiles)
+{
+    const FileLines lines = LinesOf(vecFiles, kViewChangeFile, view.mapTexts);
     std::vector<const SourceLine*> vecRead;
     if (lines.pText != nullptr)
         for (const SourceLine& line : lines.pText->Lines())
             if (line.kind == LineKind::Data || line.kind == LineKind::Header)
                 vecRead.push_back(&line);
-    std::vector<ChangeRow> vecRows;
-    for (int i = 0; i < config.GetChangeCount() && vecRows.size() < kMaxViewRows; ++i) {
-        ChangeRow row;
-        row.strName = config.GetChangeName(i);
-        const size_t n = static_cast<size_t>(i);
+    for (size_t n = 0; n < view.vecChanges.size(); ++n) {
+        ChangeRow& row = view.vecChanges[n];
         // A line whose text is not the name is not the one it came from.
         if (n < vecRead.size() &&
             (vecRead[n]->strText == row.strName || CountedText(*vecRead[n]) == row.strName))
             row.nLine = vecRead[n]->nLine;
-        vecRows.push_back(row);
     }
-    return vecRows;
 }
 
 // The entry sections of the selection file, in file order: the sections with
@@ -213,13 +224,10 @@ std::string FileOfGroup(const std::string& strGroup)
     return "ani/" + strGroup;
 }
 
-// The selection table, each entry resolved by the manager in every mode.
-std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr,
-                                        const std::vector<SourceFile>& vecFiles,
-                                        std::map<std::string, std::shared_ptr<const SourceText>>& mapTexts)
+// The selection table (the first kMaxViewRows entries), each entry resolved
+// by the manager in every mode; the column it reads in each mode to aColumn.
+std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr, int* aColumn)
 {
-    const FileLines lines = LinesOf(vecFiles, kViewSelectionFile, mapTexts);
-    const std::vector<const SourceSection*> vecSections = EntrySections(lines);
     const AniSelectionTable& table = mgr.GetSelection();
     std::vector<SelectionRow> vecRows(std::min(table.size(), kMaxViewRows));
     std::set<std::string> setKeys;
@@ -229,18 +237,13 @@ std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr,
         row.strGroup = info.strGroup;
         row.strKey = info.strTitle[0];
         row.bShadowed = !setKeys.insert(row.strGroup + '\0' + row.strKey).second;
-        if (i < vecSections.size())
-            row.nLine = vecSections[i]->pHeader->nLine;
     }
     for (int m = 0; m < kScreenModes; ++m) {
         logic.SetScreenMode(m);
         // The column the manager reads in this mode, as it stores the mode.
-        const int nColumn = mgr.SetMode(m);
-        char szKey[16];
-        std::snprintf(szKey, sizeof(szKey), "Ani%d", nColumn);
+        aColumn[m] = mgr.SetMode(m);
         StandinDataJournal().Clear();
-        for (size_t i = 0; i < vecRows.size(); ++i) {
-            SelectionRow& row = vecRows[i];
+        for (SelectionRow& row : vecRows) {
             SelectionCell& cell = row.aModes[m];
             CMyAni ani = mgr.GetAni(FileOfGroup(row.strGroup).c_str(), row.strKey.c_str(), kViewData);
             CMySize size = {0, 0};
@@ -251,8 +254,6 @@ std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr,
             const CMyPos pos = ani.GetOffset();
             cell.nOffsetX = pos.x;
             cell.nOffsetY = pos.y;
-            if (i < vecSections.size())
-                cell.nLine = KeyLineOf(*vecSections[i], szKey);
         }
         // One query per entry, in the order asked.
         size_t nRow = 0;
@@ -268,9 +269,25 @@ std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr,
     return vecRows;
 }
 
+// Each selection entry's section header, and each mode's key line.
+void FindSelectionLines(ClientView& view, const std::vector<SourceFile>& vecFiles)
+{
+    const FileLines lines = LinesOf(vecFiles, kViewSelectionFile, view.mapTexts);
+    const std::vector<const SourceSection*> vecSections = EntrySections(lines);
+    for (size_t i = 0; i < view.vecSelection.size() && i < vecSections.size(); ++i) {
+        SelectionRow& row = view.vecSelection[i];
+        row.nLine = vecSections[i]->pHeader->nLine;
+        for (int m = 0; m < kScreenModes; ++m) {
+            char szKey[16];
+            std::snprintf(szKey, sizeof(szKey), "Ani%d", view.aColumn[m]);
+            row.aModes[m].nLine = KeyLineOf(*vecSections[i], szKey);
+        }
+    }
+}
+
 } // namespace
 
-ClientView ViewOfClient(const std::vector<SourceFile>& vecFiles)
+ClientView LoadClientView()
 {
     ClientView view;
     IVelLogic* pLogic = QueryVelLogic();
@@ -279,15 +296,29 @@ ClientView ViewOfClient(const std::vector<SourceFile>& vecFiles)
         return view;
     }
     view.bStarted = true;
-    view.vecEffects = EffectRows(*g_pEffectConfig, vecFiles, &view.nEffectNames, view.mapTexts);
-    view.vecChanges = ChangeRows(*g_pEffectConfig, vecFiles, view.mapTexts);
+    view.vecEffects = EffectRows(*g_pEffectConfig, &view.nEffectNames);
+    view.vecChanges = ChangeRows(*g_pEffectConfig);
     view.nChanges = static_cast<size_t>(std::max(0, g_pEffectConfig->GetChangeCount()));
     // A hub without its animation manager holds no selection.
     if (g_pAniMgr != nullptr) {
-        view.vecSelection = SelectionRows(*pLogic, *g_pAniMgr, vecFiles, view.mapTexts);
+        view.vecSelection = SelectionRows(*pLogic, *g_pAniMgr, view.aColumn);
         view.nSelection = g_pAniMgr->GetSelection().size();
     }
     DestroyVelLogic();
+    return view;
+}
+
+void FindDefiningLines(ClientView& view, const std::vector<SourceFile>& vecFiles)
+{
+    FindEffectLines(view, vecFiles);
+    FindChangeLines(view, vecFiles);
+    FindSelectionLines(view, vecFiles);
+}
+
+ClientView ViewOfClient(const std::vector<SourceFile>& vecFiles)
+{
+    ClientView view = LoadClientView();
+    FindDefiningLines(view, vecFiles);
     return view;
 }
 

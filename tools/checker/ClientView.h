@@ -77,15 +77,23 @@ struct ClientView {
     size_t                    nEffectNames = 0;
     size_t                    nChanges = 0;
     size_t                    nSelection = 0;
+    // The selection column the manager reads in each screen mode.
+    int                       aColumn[kScreenModes] = {0, 1, 2};
     // The files' lines as the view walked them, by file, for the page to
     // reuse rather than split the same bytes again.
     std::map<std::string, std::shared_ptr<const SourceText>> mapTexts;
 };
 
 // Loads the data files below the working directory through the library's
-// hub, reads what its store and manager hold and resolve in each screen mode,
-// and finds the defining lines in vecFiles (the same files as the checker
-// read them). The hub is destroyed again.
+// hub and reads what its store and manager hold and resolve in each screen
+// mode, rows without their lines. The hub is destroyed again.
+ClientView LoadClientView();
+
+// Finds each row's defining line in vecFiles (the files the view was loaded
+// from, as the checker read them).
+void FindDefiningLines(ClientView& view, const std::vector<SourceFile>& vecFiles);
+
+// LoadClientView, then FindDefiningLines.
 ClientView ViewOfClient(const std::vector<SourceFile>& vecFiles);
 
 } // namespace checker

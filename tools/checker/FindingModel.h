@@ -54,6 +54,7 @@ struct FolderReport {
     std::vector<Finding>     vecFindings;    // files in check order, then line and column rising
     std::size_t              nSuppressed = 0; // findings an author's suppression comment accepted
     int                      nExit = 0;      // 0 clean, 1 findings, 2 a file or the folder unreadable
+    std::string              strError;       // why the folder itself was not checked; empty when it was
 };
 
 // The path shown for a file of a folder: the folder as given, then the file,

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
+#include <string_view>
+#include <utility>
 
 #include "tools/common/GbkText.h"
 #include "tools/common/GbkWalk.h"
@@ -10,15 +13,6 @@
 namespace checker {
 
 namespace {
-
-// How many places of one cause are shown by line number.
-const std::size_t kShownPlaces = 4;
-
-// The word of a severity in a finding line.
-const char* SeverityWord(Severity severity)
-{
-    return severity == Severity::Error ? "error" : "warning";
-}
 
 // Whether a byte is a control byte that must not reach a terminal.
 bool IsControl(unsigned char ch)
@@ -34,21 +28,81 @@ std::string Escaped(unsigned char ch)
     return sz;
 }
 
-} // namespace
-
-FindingList::FindingList(const std::string& strFolder) : m_strFolder(strFolder) {}
-
-FindingList::FileFindings& FindingList::FileOf(const std::string& strFile)
+// The number of characters in the first nBytes bytes of a GBK text: a
+// double-byte character counts once, every other byte once.
+int CharsIn(std::string_view strGbk, std::size_t nBytes)
 {
-    // A run checks four files: a short list.
-    for (FileFindings& file : m_vecFiles)
-        if (file.strFile == strFile)
-            return file;
-    m_vecFiles.push_back(FileFindings{strFile, {}, {}});
-    return m_vecFiles.back();
+    int nChars = 0;
+    for (std::size_t i = 0; i < nBytes && i < strGbk.size(); ++i, ++nChars) {
+        const unsigned char ch = static_cast<unsigned char>(strGbk[i]);
+        if (ch >= 0x81 && i + 1 < nBytes && i + 1 < strGbk.size() &&
+            toolsupport::IsGbkPair(ch, static_cast<unsigned char>(strGbk[i + 1])))
+            ++i;
+    }
+    return nChars;
 }
 
-void FindingList::Add(const std::string& strFile, int nLine, Severity severity,
+// The place of byte nOffset of a line that starts with strLine.
+Place PlaceInLine(int nLine, std::string_view strLine, std::size_t nOffset)
+{
+    return Place{nLine, static_cast<int>(nOffset) + 1, CharsIn(strLine, nOffset) + 1};
+}
+
+// The three parts of a formatted finding, split at VL_THEN and VL_FIX.
+void SplitParts(const std::string& strText, Finding& finding)
+{
+    const std::size_t nThen = strText.find(VL_THEN[0]);
+    const std::size_t nFix = strText.find(VL_FIX[0]);
+    const std::size_t nMessageEnd = std::min(nThen, nFix);
+    finding.strMessage = strText.substr(0, nMessageEnd);
+    if (nThen != std::string::npos)
+        finding.strConsequence = strText.substr(nThen + 1, nFix == std::string::npos
+                                                               ? std::string::npos
+                                                               : nFix - nThen - 1);
+    if (nFix != std::string::npos)
+        finding.strFix = strText.substr(nFix + 1);
+}
+
+} // namespace
+
+Place PlaceAt(const SourceLine& line, const char* p)
+{
+    const std::size_t nOffset = p < line.strLine.data() ? 0
+                              : static_cast<std::size_t>(p - line.strLine.data());
+    return PlaceInLine(line.nLine, line.strLine, nOffset);
+}
+
+Place PlaceOf(const SourceLine& line)
+{
+    return PlaceAt(line, line.strText.data());
+}
+
+Place PlaceInFile(const std::string& strBytes, std::size_t nOffset)
+{
+    int nLine = 1;
+    std::size_t nStart = 0;
+    for (std::size_t i = 0; i < nOffset && i < strBytes.size(); ++i) {
+        if (strBytes[i] == '\n' || (strBytes[i] == '\r' && (i + 1 >= strBytes.size() ||
+                                                              strBytes[i + 1] != '\n'))) {
+            ++nLine;
+            nStart = i + 1;
+        }
+    }
+    const std::string_view strLine = std::string_view(strBytes).substr(nStart);
+    return PlaceInLine(nLine, strLine, std::min(nOffset, strBytes.size()) - nStart);
+}
+
+std::size_t FindingSink::CauseOf(const std::string& strFile, const char* pszFormat)
+{
+    // Causes are the checks' format strings per file: a few dozen at most.
+    for (std::size_t i = m_vecCauses.size(); i-- > 0;)
+        if (m_vecCauses[i].pszFormat == pszFormat && m_vecCauses[i].strFile == strFile)
+            return i;
+    m_vecCauses.push_back(Cause{strFile, pszFormat});
+    return m_vecCauses.size() - 1;
+}
+
+void FindingSink::Add(const std::string& strFile, const Place& place, const char* pszCode,
                       const char* pszFormat, ...)
 {
     char szText[2048];
@@ -57,121 +111,62 @@ void FindingList::Add(const std::string& strFile, int nLine, Severity severity,
     std::vsnprintf(szText, sizeof(szText), pszFormat, args);
     va_end(args);
 
-    FileFindings& file = FileOf(strFile);
-    // Causes are the checks' format strings: a few dozen at most.
-    auto it = std::find_if(file.vecCauses.begin(), file.vecCauses.end(),
-                           [pszFormat](const Cause& c) { return c.pszFormat == pszFormat; });
-    if (it == file.vecCauses.end()) {
-        file.vecCauses.push_back(Cause{pszFormat, {}, 0});
-        it = file.vecCauses.end() - 1;
+    Finding finding;
+    finding.pRule = FindRule(pszCode);
+    finding.severity = finding.pRule != nullptr ? finding.pRule->severity : Severity::Error;
+    finding.strFile = strFile;
+    finding.nLine = place.nLine;
+    finding.nColumn = place.nColumn;
+    finding.nColumnChars = place.nColumnChars;
+    SplitParts(szText, finding);
+    finding.nCause = CauseOf(strFile, pszFormat);
+    if (std::find(m_vecFileOrder.begin(), m_vecFileOrder.end(), strFile) == m_vecFileOrder.end())
+        m_vecFileOrder.push_back(strFile);
+    m_vecFindings.push_back(std::move(finding));
+}
+
+void FindingSink::AddNote(const std::string& strFile, int nLine, const std::string& strNote)
+{
+    m_vecNotes.push_back(Note{strFile, nLine, strNote});
+}
+
+std::vector<Finding> FindingSink::Take()
+{
+    // The rank of each file in the order it was first named.
+    auto rank = [this](const std::string& strFile) {
+        return static_cast<std::size_t>(
+            std::find(m_vecFileOrder.begin(), m_vecFileOrder.end(), strFile) -
+            m_vecFileOrder.begin());
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> vecOrder;   // (file rank, index)
+    vecOrder.reserve(m_vecFindings.size());
+    for (std::size_t i = 0; i < m_vecFindings.size(); ++i)
+        vecOrder.emplace_back(rank(m_vecFindings[i].strFile), i);
+    std::stable_sort(vecOrder.begin(), vecOrder.end(), [this](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const Finding& fa = m_vecFindings[a.second];
+        const Finding& fb = m_vecFindings[b.second];
+        return fa.nLine != fb.nLine ? fa.nLine < fb.nLine : fa.nColumn < fb.nColumn;
+    });
+    // Notes by (file rank, line); the first note of a line counts.
+    std::map<std::pair<std::size_t, int>, const std::string*> mapNotes;
+    for (const Note& note : m_vecNotes)
+        mapNotes.emplace(std::make_pair(rank(note.strFile), note.nLine), &note.strNote);
+    std::vector<Finding> vecOut;
+    vecOut.reserve(m_vecFindings.size());
+    for (const auto& [nRank, nIndex] : vecOrder) {
+        Finding& finding = m_vecFindings[nIndex];
+        auto it = mapNotes.find(std::make_pair(nRank, finding.nLine));
+        if (it != mapNotes.end())
+            finding.strMessage += *it->second;
+        vecOut.push_back(std::move(finding));
     }
-    ++it->nCount;
-    // Keep the kShownPlaces lowest lines, in line order (a short list).
-    std::vector<Finding>& first = it->vecFirst;
-    if (first.size() == kShownPlaces && first.back().nLine <= nLine)
-        return;
-    auto at = std::upper_bound(first.begin(), first.end(), nLine,
-                               [](int n, const Finding& f) { return n < f.nLine; });
-    first.insert(at, Finding{nLine, severity, szText});
-    if (first.size() > kShownPlaces)
-        first.pop_back();
-}
-
-void FindingList::AddNote(const std::string& strFile, int nLine, const std::string& strNote)
-{
-    auto it = std::find(m_vecNoteTexts.begin(), m_vecNoteTexts.end(), strNote);
-    if (it == m_vecNoteTexts.end())
-        it = m_vecNoteTexts.insert(m_vecNoteTexts.end(), strNote);
-    FileOf(strFile).vecNotes.emplace_back(nLine, static_cast<int>(it - m_vecNoteTexts.begin()));
-}
-
-bool FindingList::Empty() const
-{
-    return ShownCount() == 0;
-}
-
-std::size_t FindingList::ShownCount() const
-{
-    std::size_t nCount = 0;
-    for (const FileFindings& file : m_vecFiles)
-        for (const Cause& cause : file.vecCauses)
-            nCount += cause.nCount <= kShownPlaces ? cause.nCount : 1;
-    return nCount;
-}
-
-std::string FindingList::ShownPath(const std::string& strFile) const
-{
-    if (m_strFolder.empty() || m_strFolder == ".")
-        return strFile;
-    if (m_strFolder.back() == '/' || m_strFolder.back() == '\\')
-        return m_strFolder + strFile;
-    return m_strFolder + "/" + strFile;
-}
-
-const std::string* FindingList::NoteOf(const std::vector<std::pair<int, int>>& vecNotes,
-                                       int nLine) const
-{
-    auto it = std::lower_bound(vecNotes.begin(), vecNotes.end(), std::make_pair(nLine, 0));
-    if (it == vecNotes.end() || it->first != nLine)
-        return nullptr;
-    return &m_vecNoteTexts[static_cast<size_t>(it->second)];
-}
-
-std::string FindingList::Format() const
-{
-    std::string strOut;
-    for (const FileFindings& file : m_vecFiles) {
-        // One shown line per finding of a rare cause, one per repeated cause.
-        struct Shown {
-            const Finding* pFinding;
-            const Cause*   pCause;
-        };
-        std::vector<Shown> vecShown;
-        for (const Cause& cause : file.vecCauses) {
-            if (cause.nCount <= kShownPlaces) {
-                for (const Finding& f : cause.vecFirst)
-                    vecShown.push_back(Shown{&f, nullptr});
-            } else {
-                vecShown.push_back(Shown{&cause.vecFirst.front(), &cause});
-            }
-        }
-        std::stable_sort(vecShown.begin(), vecShown.end(), [](const Shown& a, const Shown& b) {
-            return a.pFinding->nLine < b.pFinding->nLine;
-        });
-        // Notes come in line order from the checks; sorted only when they do not.
-        std::vector<std::pair<int, int>> vecNotes = file.vecNotes;
-        if (!std::is_sorted(vecNotes.begin(), vecNotes.end()))
-            std::sort(vecNotes.begin(), vecNotes.end());
-        const std::string strPath = ShownPath(file.strFile);
-        for (const Shown& shown : vecShown) {
-            const Finding& f = *shown.pFinding;
-            strOut += strPath;
-            if (f.nLine > 0) {
-                strOut += ':';
-                strOut += std::to_string(f.nLine);
-            }
-            strOut += ": ";
-            strOut += SeverityWord(f.severity);
-            strOut += ": ";
-            strOut += f.strText;
-            if (const std::string* pNote = NoteOf(vecNotes, f.nLine))
-                strOut += *pNote;
-            if (shown.pCause != nullptr) {
-                const std::vector<Finding>& first = shown.pCause->vecFirst;
-                strOut += "; the same at line";
-                strOut += first.size() > 2 ? "s " : " ";
-                for (size_t i = 1; i < first.size(); ++i) {
-                    strOut += i == 1 ? "" : ", ";
-                    strOut += std::to_string(first[i].nLine);
-                }
-                strOut += " and " + Grouped(shown.pCause->nCount - first.size()) +
-                          " more line" + (shown.pCause->nCount - first.size() == 1 ? "" : "s") +
-                          " like this";
-            }
-            strOut += '\n';
-        }
-    }
-    return strOut;
+    m_vecFindings.clear();
+    m_vecCauses.clear();
+    m_vecNotes.clear();
+    m_vecFileOrder.clear();
+    return vecOut;
 }
 
 std::string Grouped(std::size_t nCount)

@@ -1,73 +1,72 @@
-// What the checker found: one line per cause and place, with the path an
-// editor opens, the line number and a severity; a cause that repeats in a file
-// is shown once, with its first places and a count.
+// How the checks add findings: each names its rule, its place and a
+// printf-style format whose parts (the message, the client's consequence and
+// the fix) are separated by kThen and kFix. One format in one file is one
+// cause, so that the renderers can fold its places.
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tools/checker/FindingModel.h"
+#include "tools/checker/SourceLines.h"
+
+// Between the message and the consequence in a finding's format string.
+#define VL_THEN "\x1F"
+// Between the consequence and the fix in a finding's format string.
+#define VL_FIX "\x1E"
 
 namespace checker {
 
-enum class Severity { Error, Warning };
-
-struct Finding {
-    int         nLine = 0;                 // 0: the file as a whole
-    Severity    severity = Severity::Error;
-    std::string strText;                   // UTF-8, no control bytes
+// A place in a file: line and column (0: the whole file or line).
+struct Place {
+    int nLine = 0;
+    int nColumn = 0;        // 1-based byte column
+    int nColumnChars = 0;   // 1-based, a GBK double-byte character counted once
 };
 
-class FindingList {
-public:
-    // strFolder: the client folder as the user gave it, which starts every
-    // path shown ("" or "." for the working directory).
-    explicit                    FindingList(const std::string& strFolder = "");
+// The place of the byte p of a line (p within line.strLine, or its end).
+Place PlaceAt(const SourceLine& line, const char* p);
+// The place of a line's first byte that is not a blank.
+Place PlaceOf(const SourceLine& line);
+// The place of byte nOffset of a whole file (lines counted as an editor does).
+Place PlaceInFile(const std::string& strBytes, std::size_t nOffset);
 
-    // Adds one finding; the text is formatted printf-style. Texts of the data
-    // file go in through Show(). The format string is the cause: findings of
-    // one format in one file are one cause.
-    void                        Add(const std::string& strFile, int nLine, Severity severity,
-                                    const char* pszFormat, ...)
+class FindingSink {
+public:
+    // Adds one finding of the rule pszCode; texts of the data file go in
+    // through Show(), so that no part separator comes from the file.
+    void                        Add(const std::string& strFile, const Place& place,
+                                    const char* pszCode, const char* pszFormat, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 5, 6)))
 #endif
         ;
-    // Notes why a line reads as it does; appended to the finding shown for
-    // that line, if any.
+    // Notes why a line reads as it does; appended to the message of every
+    // finding on that line.
     void                        AddNote(const std::string& strFile, int nLine,
                                         const std::string& strNote);
-    bool                        Empty() const;
-    // The number of lines Format() prints.
-    std::size_t                 ShownCount() const;
-    // The findings as "PATH:LINE: error|warning: text" lines, files in the
-    // order they were checked, lines rising within each.
-    std::string                 Format() const;
-    // The path shown for a file of the client folder.
-    std::string                 ShownPath(const std::string& strFile) const;
+    // The findings, files in the order they were first named, then line and
+    // column rising; notes applied. Empties the sink.
+    std::vector<Finding>        Take();
 
 private:
-    // The findings of one cause in one file: the first few places in full
-    // (the lowest lines) and how many there are in all.
     struct Cause {
-        const char*          pszFormat = nullptr;
-        std::vector<Finding> vecFirst;
-        std::size_t          nCount = 0;
+        std::string strFile;
+        const char* pszFormat;
     };
-    struct FileFindings {
-        std::string          strFile;
-        std::vector<Cause>   vecCauses;
-        std::vector<std::pair<int, int>> vecNotes;   // (line, index into m_vecNoteTexts)
+    struct Note {
+        std::string strFile;
+        int         nLine;
+        std::string strNote;
     };
 
-    FileFindings&               FileOf(const std::string& strFile);
-    // The note of a line, or null; vecNotes sorted by line.
-    const std::string*          NoteOf(const std::vector<std::pair<int, int>>& vecNotes,
-                                       int nLine) const;
+    std::size_t                 CauseOf(const std::string& strFile, const char* pszFormat);
 
-    std::string               m_strFolder;
-    std::vector<FileFindings> m_vecFiles;
-    std::vector<std::string>  m_vecNoteTexts;   // each distinct note once
+    std::vector<Finding>        m_vecFindings;
+    std::vector<Cause>          m_vecCauses;
+    std::vector<Note>           m_vecNotes;
+    std::vector<std::string>    m_vecFileOrder;
 };
 
 // A text of the data file, GBK bytes shown as UTF-8, quoted; control bytes,

@@ -899,8 +899,13 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
         out += "<h3>";
         AppendUtf8(out, report.strFolder);
         out += "</h3>";
+        if (!report.strError.empty()) {
+            out += "<p>Not checked: ";
+            AppendUtf8(out, report.strError);
+            out += ".</p>";
+        }
         if (report.vecFindings.empty()) {
-            out += "<p>No findings.</p>";
+            out += report.strError.empty() ? "<p>No findings.</p>" : "";
             continue;
         }
         out += "<ol class=\"findings\">";

@@ -53,6 +53,8 @@ SourceText::SourceText(const std::string& strBytes)
     while (scanner.Next(&scanned)) {
         SourceLine line = FromScanned(scanned);
         line.bFirstLost = bFirstLost;
+        // An editor starts a line whose first byte a lone CR ate at that byte.
+        line.strLine = Span(scanned.pStart - (bFirstLost ? 1 : 0), scanned.raw.pEnd);
         bFirstLost = line.bCrAlone && line.chEaten != '\r' && line.chEaten != '\n';
         m_vecLines.push_back(line);
     }

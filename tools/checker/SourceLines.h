@@ -21,6 +21,7 @@ using LineKind = iniscan::LineKind;
 
 struct SourceLine {
     int              nLine = 0;            // 1-based, as an editor counts
+    std::string_view strLine;              // the whole line as an editor shows it, line end excluded
     std::string_view strText;              // from the first non-blank byte to the line end
     int              nMeasured = 0;        // length without trailing blanks
     LineKind         kind = LineKind::Blank;

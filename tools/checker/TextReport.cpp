@@ -1,0 +1,140 @@
+#include "tools/checker/TextReport.h"
+
+#include "tools/checker/Findings.h"
+
+namespace checker {
+
+namespace {
+
+// How many places of one cause are shown before the rest are folded into a count.
+const std::size_t kShownPlaces = 4;
+
+const char kBold[]   = "\x1B[1m";
+const char kRed[]    = "\x1B[1;31m";
+const char kYellow[] = "\x1B[1;33m";
+const char kDim[]    = "\x1B[2m";
+const char kReset[]  = "\x1B[0m";
+
+// The word of a severity in a finding line.
+const char* SeverityWord(Severity severity)
+{
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+// A text in a colour, or as it is when colours are off.
+std::string Coloured(const std::string& strText, const char* pszColour, bool bColor)
+{
+    return bColor ? pszColour + strText + kReset : strText;
+}
+
+// "N word" or "N words".
+std::string Counted(std::size_t nCount, const char* pszWord)
+{
+    return Grouped(nCount) + " " + pszWord + (nCount == 1 ? "" : "s");
+}
+
+// The places of one cause that are shown, and how many it has in all.
+struct CauseShown {
+    std::size_t      nCount = 0;
+    std::vector<int> vecLines;   // the lines of its first kShownPlaces places
+};
+
+// "; the same at lines 3, 4, 5 and 39,996 more lines like this".
+std::string FoldNote(const CauseShown& cause)
+{
+    const std::vector<int>& lines = cause.vecLines;
+    std::string str = "; the same at line";
+    str += lines.size() > 2 ? "s " : " ";
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        str += i == 1 ? "" : ", ";
+        str += std::to_string(lines[i]);
+    }
+    const std::size_t nMore = cause.nCount - lines.size();
+    return str + " and " + Counted(nMore, "more line") + " like this";
+}
+
+// The findings of one folder as lines.
+void RenderFolder(const FolderReport& report, const TextOptions& options, std::string& strOut)
+{
+    std::vector<CauseShown> vecCauses;
+    for (const Finding& f : report.vecFindings) {
+        if (options.bQuiet && f.severity != Severity::Error)
+            continue;
+        if (f.nCause >= vecCauses.size())
+            vecCauses.resize(f.nCause + 1);
+        CauseShown& cause = vecCauses[f.nCause];
+        ++cause.nCount;
+        if (cause.vecLines.size() < kShownPlaces)
+            cause.vecLines.push_back(f.nLine);
+    }
+    std::vector<bool> vecDone(vecCauses.size(), false);
+    for (const Finding& f : report.vecFindings) {
+        if (options.bQuiet && f.severity != Severity::Error)
+            continue;
+        const CauseShown& cause = vecCauses[f.nCause];
+        const bool bFolded = !options.bAllPlaces && cause.nCount > kShownPlaces;
+        if (bFolded && vecDone[f.nCause])
+            continue;
+        vecDone[f.nCause] = true;
+        std::string strPlace = ShownPath(report, f.strFile);
+        if (f.nLine > 0) {
+            strPlace += ':' + std::to_string(f.nLine);
+            if (f.nColumn > 0)
+                strPlace += ':' + std::to_string(f.nColumn);
+        }
+        strOut += Coloured(strPlace, kBold, options.bColor);
+        strOut += ": ";
+        strOut += Coloured(SeverityWord(f.severity),
+                           f.severity == Severity::Error ? kRed : kYellow, options.bColor);
+        strOut += ": ";
+        strOut += FullText(f);
+        if (bFolded)
+            strOut += FoldNote(cause);
+        if (f.pRule != nullptr)
+            strOut += " " + Coloured(std::string("[") + f.pRule->pszCode + "]", kDim, options.bColor);
+        strOut += '\n';
+    }
+}
+
+} // namespace
+
+std::string FullText(const Finding& finding)
+{
+    std::string str = finding.strMessage;
+    if (!finding.strConsequence.empty())
+        str += ": " + finding.strConsequence;
+    if (!finding.strFix.empty())
+        str += ": " + finding.strFix;
+    return str;
+}
+
+std::string SummaryLine(const FolderReport& report)
+{
+    std::size_t nErrors = 0;
+    for (const Finding& f : report.vecFindings)
+        nErrors += f.severity == Severity::Error;
+    const std::size_t nWarnings = report.vecFindings.size() - nErrors;
+    const std::string strSuppressed =
+        report.nSuppressed == 0 ? "" : Grouped(report.nSuppressed) + " suppressed";
+    if (report.vecFindings.empty())
+        return report.strFolder + ": no findings in the four data files" +
+               (strSuppressed.empty() ? "" : " (" + strSuppressed + ")");
+    return Counted(report.vecFindings.size(), "finding") + " in " + report.strFolder + ": " +
+           Counted(nErrors, "error") + ", " + Counted(nWarnings, "warning") +
+           (strSuppressed.empty() ? "" : ", " + strSuppressed);
+}
+
+std::string RenderText(const std::vector<FolderReport>& vecReports, const TextOptions& options)
+{
+    std::string strOut;
+    for (const FolderReport& report : vecReports) {
+        if (!report.strError.empty())
+            continue;   // said on the error stream
+        RenderFolder(report, options, strOut);
+        strOut += SummaryLine(report);
+        strOut += '\n';
+    }
+    return strOut;
+}
+
+} // namespace checker
