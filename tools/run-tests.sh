@@ -43,6 +43,7 @@ step "benchmarks (short run with reduced sizes: they run, not how fast)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
 build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
+build/bench/bin/vel_report_bench --vel_quick --benchmark_color=false
 
 step "Windows build (MinGW-w64 i686)"
 cmake --preset win32 >/dev/null
