@@ -235,6 +235,17 @@ TEST(HtmlReport, ContextPerFindingIsBounded)
     EXPECT_NE(strTwo.find("; note19998"), std::string::npos);
     EXPECT_EQ(strTwo.find("; note19997"), std::string::npos);
     EXPECT_LT(strTwo.size(), strOne.size() + 2000);
+
+    // Eight places of one cause and one of another: the first places of each
+    // cause in full, the later ones brief; every place is listed.
+    std::vector<checker::Finding> vecFindings(9, finding);
+    for (size_t i = 0; i < vecFindings.size(); ++i) {
+        vecFindings[i].nLine = static_cast<int>(100 + i);
+        vecFindings[i].nCause = i == 4 ? 2 : 1;
+    }
+    const std::string strMany = PageOf("c", vecFindings);
+    EXPECT_EQ(Occurrences(strMany, "<li class=\"finding\""), 9u);
+    EXPECT_EQ(Occurrences(strMany, "<pre class=\"context\">"), static_cast<size_t>(checker::kFullPlaces + 1));
 }
 
 // Runs the checker in-process; its exit status, output to *pOut.

@@ -413,9 +413,10 @@ void AppendFilters(std::string& out, const std::vector<FolderReport>& vecReports
     out += "</select></p><p id=\"shown\" role=\"status\"></p></div>";
 }
 
-// Appends one finding with its link and its context.
+// Appends one finding with its link and, unless bBrief (a later place of a
+// cause already shown in full), what the client does, the fix and the context.
 void AppendFinding(std::string& out, const FolderReport& report, std::vector<IndexedFile>& vecFiles,
-                   size_t nFolder, const Finding& finding)
+                   size_t nFolder, const Finding& finding, bool bBrief)
 {
     const std::string strPath = ShownPath(report, finding.strFile);
     const char* pszSeverity = SeverityWord(finding.severity);
@@ -447,6 +448,10 @@ void AppendFinding(std::string& out, const FolderReport& report, std::vector<Ind
         out += "]</code>";
     }
     out += "</p>";
+    if (bBrief) {
+        out += "</li>";
+        return;
+    }
     if (!finding.strConsequence.empty()) {
         out += "<p>The client: ";
         AppendUtf8(out, finding.strConsequence);
@@ -908,9 +913,12 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
             out += report.strError.empty() ? "<p>No findings.</p>" : "";
             continue;
         }
+        // A cause that repeats is shown in full at its first places; the
+        // others keep their link and message, so the page grows little with them.
+        std::map<std::size_t, int> mapShown;
         out += "<ol class=\"findings\">";
         for (const Finding& finding : report.vecFindings)
-            AppendFinding(out, report, vecIndexed[f], f, finding);
+            AppendFinding(out, report, vecIndexed[f], f, finding, ++mapShown[finding.nCause] > kFullPlaces);
         out += "</ol>";
     }
     out += "</section>";

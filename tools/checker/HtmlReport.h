@@ -23,6 +23,10 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports,
 // every entry.
 const int kMaxDrawnBoxes = 120;
 
+// The places of one cause shown in full (with what the client does, the fix
+// and the lines around); later places show their link and message.
+const int kFullPlaces = 5;
+
 // The lines shown before and after a finding's line.
 const int kContextLines = 2;
 
