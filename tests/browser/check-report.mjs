@@ -193,6 +193,9 @@ async function linkCheck(page, name) {
   const row = await page.$('table a[href^="#L"]');
   if (row) {
     const href = await row.evaluate((a) => a.getAttribute('href'));
+    // The view is laid out when it comes into sight: the click waits for that.
+    await row.scrollIntoView();
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     await row.click();
     const reached = await page.evaluate((h) => location.hash === h && document.getElementById(h.slice(1)) !== null
                                               && document.getElementById(h.slice(1)).closest('ol.src') !== null, href);

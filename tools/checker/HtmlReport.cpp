@@ -87,6 +87,7 @@ ol.src li:target, li.finding:target { outline: 3px solid #0a58ca; }
 #filters button { font: inherit; margin: .1rem; padding: .1rem .5rem; border: 1px solid #777; background: #fff; color: #1a1a1a; border-radius: 3px; }
 #filters button[aria-pressed=true] { background: #0a58ca; color: #fff; border-color: #0a58ca; }
 figure { margin: 1rem 0; } figcaption { color: #333; }
+section.view { content-visibility: auto; contain-intrinsic-size: auto 3000px; }
 )CSS";
 
 // Appends an HTML-safe form of a plain ASCII or UTF-8 character.
@@ -923,7 +924,9 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
     }
     out += "</section>";
     for (size_t f = 0; f < vecReports.size(); ++f) {
-        out += "<section aria-labelledby=\"view-" + std::to_string(f) + "\"><h2 id=\"view-" +
+        // Laid out only when scrolled to: a large client's tables would
+        // otherwise slow the opening of the page and every filter click.
+        out += "<section class=\"view\" aria-labelledby=\"view-" + std::to_string(f) + "\"><h2 id=\"view-" +
                std::to_string(f) + "\">What the client makes of ";
         AppendUtf8(out, vecReports[f].strFolder);
         out += "</h2>";
