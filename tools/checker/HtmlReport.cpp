@@ -888,9 +888,16 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
            "style-src 'unsafe-inline'; script-src '";
     out += kFilterScriptHash;
     out += "'\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>vel_checker report</title><style>";
+           "<title>vel_checker report: ";
+    for (size_t f = 0; f < vecReports.size(); ++f) {
+        out += f > 0 ? ", " : "";
+        AppendUtf8(out, vecReports[f].strFolder);
+    }
+    out += "</title><style>";
     out += kStyle;
-    out += "</style></head><body><header><h1>vel_checker report</h1></header><main>";
+    out += "</style></head><body><header><h1>vel_checker report</h1><p>Made by vel_checker "
+           VEL_TOOLS_VERSION ". Every finding below links to its line; the sections after the "
+           "findings show what the client makes of each folder in each screen mode.</p></header><main>";
     AppendSummary(out, vecReports);
     out += "<section aria-labelledby=\"findings\"><h2 id=\"findings\">Findings</h2>";
     AppendFilters(out, vecReports);
