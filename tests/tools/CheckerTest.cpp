@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "effect/My3DEffectConfig.h"
 #include "tests/common/TestSupport.h"
 #include "tools/checker/CheckerApp.h"
+#include "tools/checker/FindingModel.h"
 #include "tools/common/GbkText.h"
 
 #ifndef _WIN32
@@ -325,7 +327,8 @@ TEST(CheckerResolve, ShowsTheFaceOfTheMode)
 // the report exactly, paths below "client".
 struct FixtureCase {
     const char*           pszName;
-    std::function<void()> generate;   // more files made in place, or null
+    std::function<void()> generate;          // more files made in place, or null
+    bool                  bAllForms = true;  // the JSON and SARIF forms compared too
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* pOut)
@@ -354,6 +357,73 @@ void OverlayFixture(const std::filesystem::path& fixture, const std::filesystem:
     }
 }
 
+// The text lines of a run, the summary lines dropped.
+std::vector<std::string> FindingLines(const std::string& strOut)
+{
+    std::vector<std::string> vecLines;
+    std::istringstream in(strOut);
+    for (std::string strLine; std::getline(in, strLine);) {
+        // Colours dropped: ESC [ ... m.
+        for (size_t n = strLine.find('\x1B'); n != std::string::npos; n = strLine.find('\x1B', n))
+            strLine.erase(n, strLine.find('m', n) + 1 - n);
+        if (strLine.find(": error: ") != std::string::npos ||
+            strLine.find(": warning: ") != std::string::npos)
+            vecLines.push_back(strLine);
+    }
+    return vecLines;
+}
+
+// The text line a JSON finding stands for.
+std::string TextLineOf(const nlohmann::json& f)
+{
+    std::string str = f["path"].get<std::string>();
+    if (f["line"] > 0)
+        str += ":" + std::to_string(f["line"].get<int>());
+    if (f["column"] > 0)
+        str += ":" + std::to_string(f["column"].get<int>());
+    return str + ": " + f["severity"].get<std::string>() + ": " + f["text"].get<std::string>() +
+           " [" + f["rule"].get<std::string>() + "]";
+}
+
+// The JSON, SARIF and every-place text forms of a folder say what the text
+// form says, with the same exit status.
+void ExpectFormatsAgree(const std::string& strFolder, int nStatus)
+{
+    const CheckerRun text = RunChecker({strFolder, "--all-places"});
+    const CheckerRun json = RunChecker({strFolder, "--format", "json"});
+    const CheckerRun sarif = RunChecker({strFolder, "--format", "sarif"});
+    EXPECT_EQ(text.nStatus, nStatus);
+    EXPECT_EQ(json.nStatus, nStatus);
+    EXPECT_EQ(sarif.nStatus, nStatus);
+    const nlohmann::json doc = nlohmann::json::parse(json.strOut);
+    EXPECT_EQ(doc["schema_version"], 1);
+    EXPECT_EQ(doc["tool"]["version"], VEL_TOOLS_VERSION);
+    EXPECT_EQ(doc["exit"], nStatus);
+    ASSERT_EQ(doc["folders"].size(), 1u);
+    const nlohmann::json& findings = doc["folders"][0]["findings"];
+    EXPECT_EQ(doc["folders"][0]["folder"], strFolder);
+    EXPECT_EQ(doc["folders"][0]["summary"]["findings"], findings.size());
+    std::vector<std::string> vecFromJson;
+    for (const nlohmann::json& f : findings)
+        vecFromJson.push_back(TextLineOf(f));
+    EXPECT_EQ(FindingLines(text.strOut), vecFromJson);
+
+    const nlohmann::json log = nlohmann::json::parse(sarif.strOut);
+    EXPECT_EQ(log["version"], "2.1.0");
+    const nlohmann::json& results = log["runs"][0]["results"];
+    ASSERT_EQ(results.size(), findings.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i]["ruleId"], findings[i]["rule"]);
+        EXPECT_EQ(results[i]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"],
+                  findings[i]["file"]);
+        const nlohmann::json& region = results[i]["locations"][0]["physicalLocation"]["region"];
+        if (findings[i]["line"] > 0) {
+            EXPECT_EQ(region["startLine"], findings[i]["line"]);
+            EXPECT_EQ(region.value("startColumn", 0), findings[i]["column_chars"]);
+        }
+    }
+}
+
 class CheckerFixture : public testing::TestWithParam<FixtureCase> {};
 
 TEST_P(CheckerFixture, ReportsExactlyWhatIsExpected)
@@ -372,6 +442,8 @@ TEST_P(CheckerFixture, ReportsExactlyWhatIsExpected)
     const std::string strExpected = testsupport::ReadFile((fixture / "expected.txt").string());
     ASSERT_FALSE(strExpected.empty()) << "no expected.txt in " << fixture;
     EXPECT_EQ(strActual, strExpected) << run.strErr;
+    if (c.bAllForms)
+        ExpectFormatsAgree("client", run.nStatus);
 }
 
 // "[s]" and then nCopies lines "zzzz" ended by CR alone, each CR eating the
@@ -397,7 +469,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"utf16-big-endian", nullptr},
         FixtureCase{"cr-only-line-ends", nullptr},
         FixtureCase{"stray-lines", nullptr},
-        FixtureCase{"cr-notes-40000", [] { WriteCrNotes(40000); }},
+        // About folding 40,000 places; the forms agree on the smaller fixtures.
+        FixtureCase{"cr-notes-40000", [] { WriteCrNotes(40000); }, false},
         FixtureCase{"out-of-range-numbers", nullptr},
         FixtureCase{"escape-codes", nullptr},
         FixtureCase{"binary-content", nullptr},
@@ -481,6 +554,223 @@ TEST(Checker, AFifoOrADeviceAsADataFileIsReportedAtOnce)
               "socket): the client logs \"error on open\" and reads nothing from it: the change "
               "list stays empty [VL101]\n"
               "2 findings in client: 2 errors, 0 warnings\n");
+}
+#endif
+
+TEST(CheckerFormats, ColumnsCountBytesAndGbkCharacters)
+{
+    // "Title=" and two GBK characters (four bytes), then a trailing blank.
+    WriteClient("ini/My3DEffect1024.ini", "[\xBB\xF0]\nTitle=\xBB\xF0\xC7\xF2 \n");
+    const CheckerRun run = RunChecker({".", "--format", "json"});
+    EXPECT_EQ(run.nStatus, 1);
+    const nlohmann::json f = nlohmann::json::parse(run.strOut)["folders"][0]["findings"][0];
+    EXPECT_EQ(f["rule"], "VL402");
+    EXPECT_EQ(f["line"], 2);
+    EXPECT_EQ(f["column"], 11);
+    EXPECT_EQ(f["column_chars"], 9);
+    EXPECT_EQ(f["message"], "trailing blanks in the effect name \"\xE7\x81\xAB\xE7\x90\x83 \"");
+    EXPECT_EQ(f["consequence"], "they stay in the name");
+    EXPECT_FALSE(f.contains("fix"));
+    EXPECT_EQ(RunChecker({".", "--format", "sarif"}).strOut.find("\"startColumn\": 9") !=
+                  std::string::npos, true);
+}
+
+TEST(CheckerFormats, EveryRuleUsedIsKnownAndDocumented)
+{
+    const std::string strDocs = testsupport::ReadFile(VEL_CHECKS_DOC);
+    std::set<std::string> setCodes;
+    for (const checker::Rule& rule : checker::Rules()) {
+        EXPECT_TRUE(setCodes.insert(rule.pszCode).second) << rule.pszCode << " twice";
+        EXPECT_EQ(checker::FindRule(rule.pszCode), &rule);
+        EXPECT_NE(strDocs.find(std::string("## ") + rule.pszCode + " " + rule.pszName),
+                  std::string::npos) << rule.pszCode << " has no section in docs/checks.md";
+    }
+    EXPECT_EQ(checker::FindRule("VL000"), nullptr);
+}
+
+// Sets an environment variable for this process.
+void SetEnv(const char* pszName, const char* pszValue)
+{
+#ifdef _WIN32
+    _putenv_s(pszName, pszValue);
+#else
+    setenv(pszName, pszValue, 1);
+#endif
+}
+
+// Removes an environment variable of this process.
+void UnsetEnv(const char* pszName)
+{
+#ifdef _WIN32
+    _putenv_s(pszName, "");
+#else
+    unsetenv(pszName);
+#endif
+}
+
+struct TextOptionCase {
+    const char*              pszName;
+    std::vector<std::string> vecArgs;
+    bool                     bTerminal;     // the output is a colour terminal
+    const char*              pszNoColour;   // NO_COLOR, or null for unset
+    bool                     bColoured;
+    bool                     bWarningShown;
+    size_t                   nLines;        // finding lines shown
+};
+
+void PrintTo(const TextOptionCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class CheckerTextOptions : public testing::TestWithParam<TextOptionCase> {};
+
+TEST_P(CheckerTextOptions, ColourQuietAndPlaces)
+{
+    const TextOptionCase& c = GetParam();
+    // Six lines without "=" (one cause, folded after four) and a repeated key (a warning).
+    WriteClient("ini/My3DEffect800.ini", "[A]\nTitle=a\nTitle=b\na\nb\nc\nd\ne\nf\n");
+    if (c.pszNoColour != nullptr)
+        SetEnv("NO_COLOR", c.pszNoColour);
+    std::vector<const char*> vecArgv = {"vel_checker", "."};
+    for (const std::string& str : c.vecArgs)
+        vecArgv.push_back(str.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int nStatus = checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out,
+                                            err, c.bTerminal);
+    UnsetEnv("NO_COLOR");
+    EXPECT_EQ(nStatus, 1);
+    const std::string strOut = out.str();
+    EXPECT_EQ(strOut.find('\x1B') != std::string::npos, c.bColoured) << strOut;
+    EXPECT_EQ(strOut.find("[VL304]") != std::string::npos, c.bWarningShown) << strOut;
+    EXPECT_EQ(FindingLines(strOut).size(), c.nLines) << strOut;
+    // The summary counts every finding, whatever is shown.
+    EXPECT_NE(strOut.find("7 findings in .: 6 errors, 1 warning\n"), std::string::npos) << strOut;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CheckerTextOptions,
+    testing::Values(
+        TextOptionCase{"PlainWhenRedirected", {}, false, nullptr, false, true, 2},
+        TextOptionCase{"ColourOnATerminal", {}, true, nullptr, true, true, 2},
+        TextOptionCase{"NoColorHonoured", {}, true, "1", false, true, 2},
+        TextOptionCase{"AlwaysBeatsNoColor", {"--color", "always"}, false, "1", true, true, 2},
+        TextOptionCase{"NeverOnATerminal", {"--color", "never"}, true, nullptr, false, true, 2},
+        TextOptionCase{"QuietHidesWarnings", {"--quiet"}, false, nullptr, false, false, 1},
+        TextOptionCase{"AllPlacesUnfolds", {"--all-places"}, false, nullptr, false, true, 7}),
+    [](const testing::TestParamInfo<TextOptionCase>& param) { return param.param.pszName; });
+
+TEST(CheckerFolders, SeveralFoldersGiveTheWorstExitInEveryFormat)
+{
+    WriteClient("", "", "clean");
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", "found");
+    WriteClient("", "", "broken");
+    std::filesystem::remove("broken/ini/AniSelection.ini");
+    const std::vector<std::pair<std::vector<std::string>, int>> vecRuns = {
+        {{"clean"}, 0}, {{"clean", "found"}, 1}, {{"found", "broken", "clean"}, 2},
+        {{"clean", "no-such-folder"}, 2}};
+    for (const auto& [vecFolders, nExpected] : vecRuns) {
+        for (const char* pszFormat : {"text", "json", "sarif"}) {
+            std::vector<std::string> vecArgs = vecFolders;
+            vecArgs.insert(vecArgs.end(), {"--format", pszFormat});
+            const CheckerRun run = RunChecker(vecArgs);
+            EXPECT_EQ(run.nStatus, nExpected) << pszFormat << " " << vecFolders.back();
+        }
+    }
+    const CheckerRun text = RunChecker({"clean", "found", "no-such-folder"});
+    EXPECT_EQ(text.strOut, "clean: no findings in the four data files\n"
+                           "found/ini/EffectChange.ini:1:1: warning: this list has no sections: "
+                           "\"[Fx]\" is taken as an effect name, brackets and all [VL403]\n"
+                           "1 finding in found: 0 errors, 1 warning\n");
+    EXPECT_EQ(text.strErr, "no-such-folder: does not exist\n");
+    const nlohmann::json doc =
+        nlohmann::json::parse(RunChecker({"clean", "found", "no-such-folder", "--format", "json"}).strOut);
+    ASSERT_EQ(doc["folders"].size(), 3u);
+    EXPECT_EQ(doc["folders"][1]["exit"], 1);
+    EXPECT_EQ(doc["folders"][2]["error"], "does not exist");
+    const nlohmann::json log =
+        nlohmann::json::parse(RunChecker({"clean", "found", "--format", "sarif"}).strOut);
+    EXPECT_EQ(log["runs"].size(), 2u);
+    EXPECT_EQ(log["runs"][1]["results"].size(), 1u);
+}
+
+TEST(CheckerSuppressions, AcceptedFindingsAreCountedNotShown)
+{
+    WriteClient("ini/My3DEffect800.ini",
+                "; vl-disable-file VL309\n[A]\nOffsetX=1px\n// vl-disable-next-line VL303,VL301\n"
+                "OffsetW=2\nOffsetY=3py\n");
+    CheckerRun run = RunChecker({"."});
+    EXPECT_EQ(run.nStatus, 1);
+    // VL301 had nothing to accept on the next line.
+    EXPECT_EQ(run.strOut, "ini/My3DEffect800.ini:4:31: warning: VL301 of vl-disable-next-line "
+                          "suppresses no finding: nothing here needs it: remove it [VL901]\n"
+                          "1 finding in .: 0 errors, 1 warning, 3 suppressed\n");
+    // A suppression on the line after the one it names accepts nothing there.
+    WriteClient("ini/My3DEffect800.ini",
+                "[A]\n; vl-disable-next-line VL303\n\nOffsetW=2\n; vl-disable-file VL303\n");
+    run = RunChecker({".", "--format", "json"});
+    EXPECT_EQ(run.nStatus, 1);
+    const nlohmann::json folder = nlohmann::json::parse(run.strOut)["folders"][0];
+    EXPECT_EQ(folder["summary"]["suppressed"], 1);
+    ASSERT_EQ(folder["findings"].size(), 1u);
+    EXPECT_EQ(folder["findings"][0]["rule"], "VL901");
+    EXPECT_EQ(folder["findings"][0]["line"], 2);
+    // Everything accepted: clean.
+    WriteClient("ini/EffectChange.ini", "; vl-disable-next-line VL403\n[Fx]\n");
+    run = RunChecker({"."});
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strOut, ".: no findings in the four data files (1 suppressed)\n");
+}
+
+TEST(CheckerOutput, WritesTheReportAndNeverOverAnInput)
+{
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", "client");
+    CheckerRun run = RunChecker({"client", "--format", "json", "--output", "report.json"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile("report.json"))["exit"], 1);
+    run = RunChecker({"client", "--state", "--output", "state.json"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile("state.json"))["changes"],
+              nlohmann::json({"[Fx]"}));
+    for (const char* pszInput : {"client/ini/EffectChange.ini", "client/ini/../ini/AniSelection.ini",
+                                 "client"}) {
+        const std::string strBefore = std::filesystem::is_regular_file(pszInput)
+                                          ? testsupport::ReadFile(pszInput) : "";
+        run = RunChecker({"client", "--format", "sarif", "--output", pszInput});
+        EXPECT_EQ(run.nStatus, 2) << pszInput;
+        EXPECT_NE(run.strErr.find("not written"), std::string::npos) << run.strErr;
+        if (!strBefore.empty()) {
+            EXPECT_EQ(testsupport::ReadFile(pszInput), strBefore);
+        }
+    }
+    run = RunChecker({"client", "--output", "no-such-folder/report.txt"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.strErr.find("no-such-folder/report.txt: cannot write"), std::string::npos);
+}
+
+TEST(CheckerState, JsonIsTheDeprecatedAliasOfState)
+{
+    WriteClient("", "", "client");
+    const CheckerRun state = RunChecker({"client", "--state"});
+    const CheckerRun json = RunChecker({"client", "--json"});
+    EXPECT_EQ(state.nStatus, 0);
+    EXPECT_EQ(json.nStatus, 0);
+    EXPECT_EQ(json.strOut, state.strOut);
+    EXPECT_EQ(RunChecker({"client", "client", "--state"}).nStatus, 2);
+}
+
+#ifdef _WIN32
+TEST(CheckerWindows, AFolderTypedWithBackslashesIsShownWithThemThroughout)
+{
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", "top/client");
+    const CheckerRun run = RunChecker({"top\\client"});
+    EXPECT_NE(run.strOut.find("top\\client\\ini\\EffectChange.ini:1:1: warning"), std::string::npos)
+        << run.strOut;
+    const CheckerRun slashes = RunChecker({"top\\client/"});
+    EXPECT_NE(slashes.strOut.find("top\\client\\ini\\EffectChange.ini:1:1: warning"),
+              std::string::npos) << slashes.strOut;
 }
 #endif
 

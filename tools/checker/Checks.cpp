@@ -214,8 +214,9 @@ NumberForm ReadNumber(const std::string& strText, int& nValue)
     return bInRange ? NumberForm::Whole : NumberForm::OutOfRange;
 }
 
-// Reports a number field that does not read as the author wrote it.
-void CheckNumber(const char* pszFile, const Place& place, const char* pszWhat,
+// Reports a number field, at pAt of the line, that does not read as the
+// author wrote it (its place is worked out only then).
+void CheckNumber(const char* pszFile, const SourceLine& line, const char* pAt, const char* pszWhat,
                  const std::string& strText, FindingSink& findings)
 {
     int nValue = 0;
@@ -223,12 +224,12 @@ void CheckNumber(const char* pszFile, const Place& place, const char* pszWhat,
     case NumberForm::Whole:
         break;
     case NumberForm::NotWhole:
-        findings.Add(pszFile, place, "VL309",
+        findings.Add(pszFile, PlaceAt(line, pAt), "VL309",
                      "%s %s is not a whole number" VL_THEN "it reads as %d", pszWhat,
                      Show(strText).c_str(), nValue);
         break;
     case NumberForm::OutOfRange:
-        findings.Add(pszFile, place, "VL310",
+        findings.Add(pszFile, PlaceAt(line, pAt), "VL310",
                      "%s %s is out of the 32-bit range (-2147483648 to 2147483647)" VL_THEN
                      "the client reads it as %d", pszWhat, Show(strText).c_str(), nValue);
         break;
@@ -348,8 +349,7 @@ void CheckEffectValues(const char* pszFile, const std::map<std::string, const So
         if (strValue.empty())
             continue;
         if (strKey != "Title") {
-            CheckNumber(pszFile, PlaceAt(*pLine, pLine->strValue.data()), strKey.c_str(), strValue,
-                        findings);
+            CheckNumber(pszFile, *pLine, pLine->strValue.data(), strKey.c_str(), strValue, findings);
             continue;
         }
         if (strValue[0] == '\t')
@@ -574,7 +574,7 @@ void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceL
                          strKey.c_str(), s_apszNames[i], kMaxFieldBytes);
         if (i > 0) {
             const std::string strWhat = strKey + " " + s_apszNames[i];
-            CheckNumber(pszFile, FieldPlace(line, vecFields[i], 0), strWhat.c_str(),
+            CheckNumber(pszFile, line, line.strValue.data() + vecFields[i].nOffset, strWhat.c_str(),
                         vecFields[i].strText, findings);
         }
     }

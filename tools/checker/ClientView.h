@@ -19,7 +19,7 @@ const int kScreenModes = 3;
 
 // The most rows a view keeps of each table (effect names, change list,
 // selection): the first ones in table order. A page of every row of a huge
-// client would be too large to open; the whole state is in --json.
+// client would be too large to open; the whole state is in --state.
 const size_t kMaxViewRows = 10000;
 
 // The data file the effect table of a screen mode is read from.

@@ -183,7 +183,7 @@ void AppendCutNote(std::string& out, size_t nShown, size_t nAll)
     AppendInt(out, static_cast<long long>(nShown));
     out += " of ";
     AppendInt(out, static_cast<long long>(nAll));
-    out += " rows; <code>vel_checker FOLDER --json</code> shows them all.</p>";
+    out += " rows; <code>vel_checker FOLDER --state</code> shows them all.</p>";
 }
 
 // The word of a severity, as the filters and classes use it.

@@ -1,80 +1,83 @@
 #include "tools/checker/JsonReport.h"
 
-#include <nlohmann/json.hpp>
-
+#include "tools/checker/JsonText.h"
 #include "tools/checker/TextReport.h"
 
 namespace checker {
 
 namespace {
 
-// The word of a severity in the JSON and SARIF forms.
+// The word of a severity in the JSON form.
 const char* SeverityName(Severity severity)
 {
     return severity == Severity::Error ? "error" : "warning";
 }
 
-// One finding as JSON.
-nlohmann::ordered_json FindingJson(const FolderReport& report, const Finding& f)
+// Appends one finding as a JSON object at the indent nIndent.
+void AppendFinding(std::string& strOut, int nIndent, const FolderReport& report, const Finding& f)
 {
-    nlohmann::ordered_json j = {
-        {"rule", f.pRule != nullptr ? f.pRule->pszCode : ""},
-        {"name", f.pRule != nullptr ? f.pRule->pszName : ""},
-        {"severity", SeverityName(f.severity)},
-        {"file", f.strFile},
-        {"path", ShownPath(report, f.strFile)},
-        {"line", f.nLine},
-        {"column", f.nColumn},
-        {"column_chars", f.nColumnChars},
-        {"message", f.strMessage},
-        {"consequence", f.strConsequence},
-        {"text", FullText(f)},
-        {"cause", f.nCause},
-    };
+    JsonObject j(strOut, nIndent);
+    j.Str("rule", f.pRule != nullptr ? f.pRule->pszCode : "")
+        .Str("name", f.pRule != nullptr ? f.pRule->pszName : "")
+        .Str("severity", SeverityName(f.severity))
+        .Str("file", f.strFile)
+        .Str("path", ShownPath(report, f.strFile))
+        .Num("line", f.nLine)
+        .Num("column", f.nColumn)
+        .Num("column_chars", f.nColumnChars)
+        .Str("message", f.strMessage)
+        .Str("consequence", f.strConsequence);
     if (!f.strFix.empty())
-        j["fix"] = f.strFix;
-    return j;
+        j.Str("fix", f.strFix);
+    j.Str("text", FullText(f)).Num("cause", static_cast<long long>(f.nCause));
+    j.Close();
 }
 
-// One folder's report as JSON.
-nlohmann::ordered_json FolderJson(const FolderReport& report)
+// Appends one folder's report as a JSON object at the indent nIndent.
+void AppendFolder(std::string& strOut, int nIndent, const FolderReport& report)
 {
-    nlohmann::ordered_json j = {{"folder", report.strFolder}, {"exit", report.nExit}};
+    JsonObject j(strOut, nIndent);
+    j.Str("folder", report.strFolder).Num("exit", report.nExit);
     if (!report.strError.empty())
-        j["error"] = report.strError;
-    nlohmann::ordered_json files = nlohmann::ordered_json::array();
-    for (const SourceFile& file : report.vecFiles)
-        files.push_back({{"file", file.strFile},
-                         {"path", ShownPath(report, file.strFile)},
-                         {"read", file.bRead}});
-    j["files"] = std::move(files);
+        j.Str("error", report.strError);
+    AppendJsonArray(j.Key("files"), nIndent + 2, report.vecFiles.size(), [&](std::size_t i) {
+        const SourceFile& file = report.vecFiles[i];
+        JsonObject o(strOut, nIndent + 4);
+        o.Str("file", file.strFile).Str("path", ShownPath(report, file.strFile)).Bool("read", file.bRead);
+        o.Close();
+    });
     std::size_t nErrors = 0;
-    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
-    for (const Finding& f : report.vecFindings) {
+    for (const Finding& f : report.vecFindings)
         nErrors += f.severity == Severity::Error;
-        findings.push_back(FindingJson(report, f));
-    }
-    j["summary"] = {{"findings", report.vecFindings.size()},
-                    {"errors", nErrors},
-                    {"warnings", report.vecFindings.size() - nErrors},
-                    {"suppressed", report.nSuppressed}};
-    j["findings"] = std::move(findings);
-    return j;
+    const std::size_t nFindings = report.vecFindings.size();
+    JsonObject summary(j.Key("summary"), nIndent + 2);
+    summary.Num("findings", static_cast<long long>(nFindings))
+        .Num("errors", static_cast<long long>(nErrors))
+        .Num("warnings", static_cast<long long>(nFindings - nErrors))
+        .Num("suppressed", static_cast<long long>(report.nSuppressed));
+    summary.Close();
+    AppendJsonArray(j.Key("findings"), nIndent + 2, nFindings, [&](std::size_t i) {
+        AppendFinding(strOut, nIndent + 4, report, report.vecFindings[i]);
+    });
+    j.Close();
 }
 
 } // namespace
 
 std::string RenderJson(const std::vector<FolderReport>& vecReports, int nExit)
 {
-    nlohmann::ordered_json doc = {{"schema_version", kJsonSchemaVersion},
-                          {"tool", {{"name", "vel_checker"}, {"version", VEL_TOOLS_VERSION}}},
-                          {"exit", nExit}};
-    nlohmann::ordered_json folders = nlohmann::ordered_json::array();
-    for (const FolderReport& report : vecReports)
-        folders.push_back(FolderJson(report));
-    doc["folders"] = std::move(folders);
-    // A folder name from the command line may be no UTF-8: shown, not thrown.
-    return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::string strOut;
+    JsonObject doc(strOut, 2);
+    doc.Num("schema_version", kJsonSchemaVersion);
+    JsonObject tool(doc.Key("tool"), 4);
+    tool.Str("name", "vel_checker").Str("version", VEL_TOOLS_VERSION);
+    tool.Close();
+    doc.Num("exit", nExit);
+    AppendJsonArray(doc.Key("folders"), 4, vecReports.size(),
+                    [&](std::size_t i) { AppendFolder(strOut, 6, vecReports[i]); });
+    doc.Close();
+    strOut += '\n';
+    return strOut;
 }
 
 } // namespace checker

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
 
+#include "tools/checker/JsonText.h"
 #include "tools/checker/TextReport.h"
 
 namespace checker {
@@ -29,39 +29,53 @@ std::string Sentence(const std::string& str)
     return str + ".";
 }
 
-// The lower-case anchor of a rule's section in docs/checks.md ("vl101").
+// The anchor of a rule's section in docs/checks.md ("vl101-file-unreadable").
 std::string Anchor(const Rule& rule)
 {
-    std::string str = rule.pszCode;
+    std::string str = std::string(rule.pszCode) + "-" + rule.pszName;
     for (char& ch : str)
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<char>(ch - 'A' + 'a');
     return str;
 }
 
-// The rules as SARIF reportingDescriptors, in code order.
-nlohmann::ordered_json RulesJson()
+// The SARIF level of a severity.
+const char* LevelOf(Severity severity)
 {
-    nlohmann::ordered_json rules = nlohmann::ordered_json::array();
-    for (const Rule& rule : Rules()) {
-        rules.push_back({
-            {"id", rule.pszCode},
-            {"name", rule.pszName},
-            {"shortDescription", {{"text", rule.pszSummary}}},
-            {"fullDescription", {{"text", rule.pszHelp}}},
-            {"help", {{"text", rule.pszHelp}}},
-            {"helpUri", std::string(kDocsUri) + "#" + Anchor(rule)},
-            {"defaultConfiguration",
-             {{"level", rule.severity == Severity::Error ? "error" : "warning"}}},
-        });
-    }
-    return rules;
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+// Appends {"text": ...} at the indent nIndent.
+void AppendMessage(std::string& strOut, int nIndent, const std::string& strText)
+{
+    JsonObject message(strOut, nIndent);
+    message.Str("text", strText);
+    message.Close();
+}
+
+// Appends the rules as SARIF reportingDescriptors, in code order.
+void AppendRules(std::string& strOut, int nIndent)
+{
+    const std::vector<Rule>& rules = Rules();
+    AppendJsonArray(strOut, nIndent, rules.size(), [&](std::size_t i) {
+        const Rule& rule = rules[i];
+        JsonObject j(strOut, nIndent + 2);
+        j.Str("id", rule.pszCode).Str("name", rule.pszName);
+        AppendMessage(j.Key("shortDescription"), nIndent + 4, rule.pszSummary);
+        AppendMessage(j.Key("fullDescription"), nIndent + 4, rule.pszHelp);
+        AppendMessage(j.Key("help"), nIndent + 4, rule.pszHelp);
+        j.Str("helpUri", std::string(kDocsUri) + "#" + Anchor(rule));
+        JsonObject config(j.Key("defaultConfiguration"), nIndent + 4);
+        config.Str("level", LevelOf(rule.severity));
+        config.Close();
+        j.Close();
+    });
 }
 
 // The index of a rule in Rules().
-std::size_t RuleIndex(const Rule* pRule)
+long long RuleIndex(const Rule* pRule)
 {
-    return static_cast<std::size_t>(pRule - Rules().data());
+    return static_cast<long long>(pRule - Rules().data());
 }
 
 // The size of a file of the folder as read; 0 when it was not read.
@@ -73,61 +87,82 @@ std::size_t ReadSize(const FolderReport& report, const std::string& strFile)
     return 0;
 }
 
-// The region of a finding: its line and column, or the whole file as bytes.
-nlohmann::ordered_json RegionJson(const FolderReport& report, const Finding& f)
+// Appends the region of a finding: its line and column, or the whole file as bytes.
+void AppendRegion(std::string& strOut, int nIndent, const FolderReport& report, const Finding& f)
 {
-    if (f.nLine == 0)
-        return {{"byteOffset", 0}, {"byteLength", ReadSize(report, f.strFile)}};
-    nlohmann::ordered_json region = {{"startLine", f.nLine}};
-    if (f.nColumnChars > 0)
-        region["startColumn"] = f.nColumnChars;
-    return region;
+    JsonObject region(strOut, nIndent);
+    if (f.nLine == 0) {
+        region.Num("byteOffset", 0).Num("byteLength", static_cast<long long>(ReadSize(report, f.strFile)));
+    } else {
+        region.Num("startLine", f.nLine);
+        if (f.nColumnChars > 0)
+            region.Num("startColumn", f.nColumnChars);
+    }
+    region.Close();
 }
 
-// One finding as a SARIF result.
-nlohmann::ordered_json ResultJson(const FolderReport& report, const Finding& f)
+// Appends one finding as a SARIF result at the indent nIndent.
+void AppendResult(std::string& strOut, int nIndent, const FolderReport& report, const Finding& f)
 {
-    nlohmann::ordered_json location = {{"uri", f.strFile}, {"uriBaseId", "CLIENT"}};
-    nlohmann::ordered_json physical = {{"artifactLocation", location},
-                                       {"region", RegionJson(report, f)}};
-    nlohmann::ordered_json result = {
-        {"ruleId", f.pRule->pszCode},
-        {"ruleIndex", RuleIndex(f.pRule)},
-        {"level", f.severity == Severity::Error ? "error" : "warning"},
-        {"message", {{"text", Sentence(FullText(f))}}},
-        {"locations", nlohmann::ordered_json::array({{{"physicalLocation", physical}}})},
-    };
-    return result;
+    JsonObject result(strOut, nIndent);
+    result.Str("ruleId", f.pRule->pszCode)
+        .Num("ruleIndex", RuleIndex(f.pRule))
+        .Str("level", LevelOf(f.severity));
+    AppendMessage(result.Key("message"), nIndent + 2, Sentence(FullText(f)));
+    AppendJsonArray(result.Key("locations"), nIndent + 2, 1, [&](std::size_t) {
+        JsonObject location(strOut, nIndent + 4);
+        JsonObject physical(location.Key("physicalLocation"), nIndent + 6);
+        JsonObject artifact(physical.Key("artifactLocation"), nIndent + 8);
+        artifact.Str("uri", f.strFile).Str("uriBaseId", "CLIENT");
+        artifact.Close();
+        AppendRegion(physical.Key("region"), nIndent + 8, report, f);
+        physical.Close();
+        location.Close();
+    });
+    result.Close();
 }
 
-// One folder as a SARIF run.
-nlohmann::ordered_json RunJson(const FolderReport& report, const nlohmann::ordered_json& rules)
+// Appends one folder as a SARIF run at the indent nIndent.
+void AppendRun(std::string& strOut, int nIndent, const FolderReport& report,
+               const std::string& strRules)
 {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(report.strFolder, ec);
-    nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    for (const Finding& f : report.vecFindings)
-        if (f.pRule != nullptr)
-            results.push_back(ResultJson(report, f));
-    nlohmann::ordered_json invocation = {{"executionSuccessful", report.strError.empty()},
-                                 {"exitCode", report.nExit}};
-    if (!report.strError.empty())
-        invocation["toolExecutionNotifications"] = nlohmann::ordered_json::array(
-            {{{"level", "error"},
-              {"message", {{"text", Sentence(report.strFolder + ": " + report.strError)}}}}});
-    return {
-        {"tool",
-         {{"driver",
-           {{"name", "vel_checker"},
-            {"version", VEL_TOOLS_VERSION},
-            {"semanticVersion", VEL_TOOLS_VERSION},
-            {"informationUri", kDocsUri},
-            {"rules", rules}}}}},
-        {"originalUriBaseIds", {{"CLIENT", {{"uri", FileUri(folder.generic_string(), true)}}}}},
-        {"columnKind", "unicodeCodePoints"},
-        {"invocations", nlohmann::ordered_json::array({invocation})},
-        {"results", std::move(results)},
-    };
+    JsonObject run(strOut, nIndent);
+    JsonObject tool(run.Key("tool"), nIndent + 2);
+    JsonObject driver(tool.Key("driver"), nIndent + 4);
+    driver.Str("name", "vel_checker")
+        .Str("version", VEL_TOOLS_VERSION)
+        .Str("semanticVersion", VEL_TOOLS_VERSION)
+        .Str("informationUri", kDocsUri)
+        .Raw("rules", strRules);
+    driver.Close();
+    tool.Close();
+    JsonObject bases(run.Key("originalUriBaseIds"), nIndent + 2);
+    JsonObject client(bases.Key("CLIENT"), nIndent + 4);
+    client.Str("uri", FileUri(folder.generic_string(), true));
+    client.Close();
+    bases.Close();
+    run.Str("columnKind", "unicodeCodePoints");
+    AppendJsonArray(run.Key("invocations"), nIndent + 4, 1, [&](std::size_t) {
+        JsonObject invocation(strOut, nIndent + 6);
+        invocation.Bool("executionSuccessful", report.strError.empty()).Num("exitCode", report.nExit);
+        if (!report.strError.empty()) {
+            AppendJsonArray(invocation.Key("toolExecutionNotifications"), nIndent + 8, 1,
+                            [&](std::size_t) {
+                JsonObject note(strOut, nIndent + 10);
+                note.Str("level", "error");
+                AppendMessage(note.Key("message"), nIndent + 12,
+                              Sentence(report.strFolder + ": " + report.strError));
+                note.Close();
+            });
+        }
+        invocation.Close();
+    });
+    AppendJsonArray(run.Key("results"), nIndent + 4, report.vecFindings.size(), [&](std::size_t i) {
+        AppendResult(strOut, nIndent + 6, report, report.vecFindings[i]);
+    });
+    run.Close();
 }
 
 } // namespace
@@ -154,16 +189,16 @@ std::string FileUri(const std::string& strAbsolute, bool bFolder)
 
 std::string RenderSarif(const std::vector<FolderReport>& vecReports)
 {
-    const nlohmann::ordered_json rules = RulesJson();
-    nlohmann::ordered_json runs = nlohmann::ordered_json::array();
-    for (const FolderReport& report : vecReports)
-        runs.push_back(RunJson(report, rules));
-    const nlohmann::ordered_json log = {
-        {"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
-        {"version", "2.1.0"},
-        {"runs", std::move(runs)},
-    };
-    return log.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::string strRules;
+    AppendRules(strRules, 12);
+    std::string strOut;
+    JsonObject log(strOut, 2);
+    log.Str("$schema", "https://json.schemastore.org/sarif-2.1.0.json").Str("version", "2.1.0");
+    AppendJsonArray(log.Key("runs"), 4, vecReports.size(),
+                    [&](std::size_t i) { AppendRun(strOut, 6, vecReports[i], strRules); });
+    log.Close();
+    strOut += '\n';
+    return strOut;
 }
 
 } // namespace checker

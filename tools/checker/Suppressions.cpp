@@ -13,6 +13,7 @@ namespace {
 
 const std::string_view kNextLine = "vl-disable-next-line";
 const std::string_view kWholeFile = "vl-disable-file";
+const char kDirectivePrefix[] = "vl-disable-";
 
 // One code of a suppression comment.
 struct SuppressedCode {
@@ -138,7 +139,8 @@ void ApplySuppressions(FolderReport& report)
     std::vector<Finding> vecKept;
     vecKept.reserve(report.vecFindings.size());
     for (const SourceFile& file : report.vecFiles) {
-        if (!file.bRead)
+        // Most files have no suppression: a search of the bytes spares them a second scan.
+        if (!file.bRead || file.strBytes.find(kDirectivePrefix) == std::string::npos)
             continue;
         std::vector<Suppression> vecFound = FindSuppressions(file.strBytes);
         if (vecFound.empty())

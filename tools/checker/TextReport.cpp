@@ -24,7 +24,12 @@ const char* SeverityWord(Severity severity)
 // A text in a colour, or as it is when colours are off.
 std::string Coloured(const std::string& strText, const char* pszColour, bool bColor)
 {
-    return bColor ? pszColour + strText + kReset : strText;
+    if (!bColor)
+        return strText;
+    std::string str = pszColour;
+    str += strText;
+    str += kReset;
+    return str;
 }
 
 // "N word" or "N words".
@@ -90,8 +95,13 @@ void RenderFolder(const FolderReport& report, const TextOptions& options, std::s
         strOut += FullText(f);
         if (bFolded)
             strOut += FoldNote(cause);
-        if (f.pRule != nullptr)
-            strOut += " " + Coloured(std::string("[") + f.pRule->pszCode + "]", kDim, options.bColor);
+        if (f.pRule != nullptr) {
+            std::string strCode = "[";
+            strCode += f.pRule->pszCode;
+            strCode += ']';
+            strOut += ' ';
+            strOut += Coloured(strCode, kDim, options.bColor);
+        }
         strOut += '\n';
     }
 }
