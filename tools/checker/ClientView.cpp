@@ -84,48 +84,54 @@ std::string NameOf(const CVelString& strKey)
     return std::string(strKey.GetBuffer(), static_cast<size_t>(strKey.GetLength()));
 }
 
-// The first kMaxViewRows names of all three tables together, in table order;
-// the count of all goes to *pnAll.
-std::vector<std::string> FirstNames(const CMy3DEffectConfig& config, size_t* pnAll)
+// Fills a row's cell of one mode from that mode's table entry.
+void FillEffectCell(EffectCell& cell, const CMy3DEffectInfo& info)
 {
-    std::set<std::string> setNames;
-    for (int m = 0; m < kScreenModes; ++m)
-        for (const auto& entry : config.GetTable(m))
-            setNames.insert(NameOf(entry.first));
-    *pnAll = setNames.size();
-    std::vector<std::string> vecNames;
-    for (const std::string& strName : setNames) {
-        if (vecNames.size() == kMaxViewRows)
-            break;
-        vecNames.push_back(strName);
-    }
-    return vecNames;
+    cell.bPresent = true;
+    cell.strTitle.assign(info.strTitle.GetBuffer(), static_cast<size_t>(info.strTitle.GetLength()));
+    cell.aOffset[0] = info.nOffsetX;
+    cell.aOffset[1] = info.nOffsetY;
+    cell.aOffset[2] = info.nOffsetZ;
 }
 
-// The effect tables of all modes, one row per name of any table (the first
-// kMaxViewRows).
+// The effect tables of all modes, one row per name of any table, in the
+// tables' own order (the first kMaxViewRows rows); the count of all names
+// goes to *pnAll. The three tables are walked side by side, once.
 std::vector<EffectRow> EffectRows(const CMy3DEffectConfig& config, size_t* pnAll)
 {
-    std::map<std::string, EffectRow> mapRows;
-    for (const std::string& strName : FirstNames(config, pnAll))
-        mapRows[strName].strName = strName;
+    EffectTable::const_iterator aNext[kScreenModes];
+    EffectTable::const_iterator aEnd[kScreenModes];
     for (int m = 0; m < kScreenModes; ++m) {
-        for (const auto& [strKey, info] : config.GetTable(m)) {
-            const auto itRow = mapRows.find(NameOf(strKey));
-            if (itRow == mapRows.end())
+        aNext[m] = config.GetTable(m).begin();
+        aEnd[m] = config.GetTable(m).end();
+    }
+    const EffectTable::key_compare less = config.GetTable(0).key_comp();
+    std::vector<EffectRow> vecRows;
+    size_t nAll = 0;
+    for (;;) {
+        // The least name any table has next; its node stays while the walk moves on.
+        const CVelString* pLeast = nullptr;
+        for (int m = 0; m < kScreenModes; ++m)
+            if (aNext[m] != aEnd[m] && (pLeast == nullptr || less(aNext[m]->first, *pLeast)))
+                pLeast = &aNext[m]->first;
+        if (pLeast == nullptr)
+            break;
+        ++nAll;
+        EffectRow* pRow = nullptr;
+        if (vecRows.size() < kMaxViewRows) {
+            vecRows.emplace_back();
+            pRow = &vecRows.back();
+            pRow->strName = NameOf(*pLeast);
+        }
+        for (int m = 0; m < kScreenModes; ++m) {
+            if (aNext[m] == aEnd[m] || less(*pLeast, aNext[m]->first))
                 continue;
-            EffectCell& cell = itRow->second.aModes[m];
-            cell.bPresent = true;
-            cell.strTitle.assign(info.strTitle.GetBuffer(), static_cast<size_t>(info.strTitle.GetLength()));
-            cell.aOffset[0] = info.nOffsetX;
-            cell.aOffset[1] = info.nOffsetY;
-            cell.aOffset[2] = info.nOffsetZ;
+            if (pRow != nullptr)
+                FillEffectCell(pRow->aModes[m], aNext[m]->second);
+            ++aNext[m];
         }
     }
-    std::vector<EffectRow> vecRows;
-    vecRows.reserve(mapRows.size());
-    for (auto& entry : mapRows)
-        vecRows.push_back(std::move(entry.second));
+    *pnAll = nAll;
     return vecRows;
 }
 
