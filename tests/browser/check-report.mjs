@@ -148,7 +148,7 @@ async function screenshotStats(browser, png) {
 }
 
 // Clicks the filter of the last finding's file: exactly that file's findings stay shown;
-// "all files" shows them all again.
+// "all files" shows them all again. Then the first finding's rule, and its severity.
 async function filterCheck(page, name, manyFiles) {
   const files = await page.$$eval('li.finding', (items) => items.map((li) => li.getAttribute('data-file')));
   if (manyFiles) check(name, 'findings in more than one file, so a filter has some to hide', new Set(files).size > 1);
@@ -169,6 +169,22 @@ async function filterCheck(page, name, manyFiles) {
   await page.click('#filters button[data-key="file"][data-value=""]');
   const shownAll = await page.$$eval('li.finding', (items) => items.every((li) => li.offsetParent !== null));
   check(name, '"all files" shows every finding again', shownAll);
+
+  // The rule list and the severity buttons, each alone.
+  const first = await page.$eval('li.finding', (li) => ({ rule: li.getAttribute('data-rule'),
+                                                          severity: li.getAttribute('data-severity') }));
+  await page.select('#rule-filter', first.rule);
+  const byRule = await page.$$eval('li.finding', (items, rule) =>
+    items.filter((li) => (li.offsetParent !== null) !== (li.getAttribute('data-rule') === rule)).length, first.rule);
+  check(name, `the rule filter ${first.rule} shows exactly its findings`, byRule === 0, `${byRule} wrong`);
+  await page.select('#rule-filter', '');
+  await page.click(`#filters button[data-key="severity"][data-value="${first.severity}"]`);
+  const bySeverity = await page.$$eval('li.finding', (items, severity) =>
+    items.filter((li) => (li.offsetParent !== null) !== (li.getAttribute('data-severity') === severity)).length,
+  first.severity);
+  check(name, `the severity filter "${first.severity}" shows exactly its findings`, bySeverity === 0,
+        `${bySeverity} wrong`);
+  await page.click('#filters button[data-key="severity"][data-value=""]');
 }
 
 // Clicks the first finding's link and the first link of a view table, and
