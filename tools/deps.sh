@@ -11,9 +11,8 @@ native="cmake ninja-build g++ googletest libgtest-dev libgmock-dev nlohmann-json
   libcli11-dev libstb-dev pkg-config fonts-wqy-microhei"
 packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
   libinih-dev"
-# The checker's JSON Schema and SARIF checks: python3-jsonschema, node and npm, ICU
-# for the SARIF multitool (a .NET program)
-# (Debian's npm only where no npm came with node).
+# The checker's JSON Schema and SARIF checks: python3-jsonschema, node and npm
+# (Debian's npm only where no npm came with node), ICU for the SARIF multitool.
 packages="$packages python3-jsonschema nodejs libicu72"
 command -v npm >/dev/null 2>&1 || packages="$packages npm"
 # The HTML report's browser checks: Debian's chromium, driven by puppeteer-core

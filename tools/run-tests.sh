@@ -55,6 +55,8 @@ wineboot -i >/dev/null 2>&1 || true
 wineserver -p 60 >/dev/null 2>&1 || true
 status=0
 ctest --preset win32 -j "$jobs" || status=$?
+step "Windows checker on a code page 936 console (Wine, pseudo-terminal)"
+sh tests/tools/windows_console.sh build/win32/bin/vel_checker.exe || status=$?
 if [ "$status" -eq 0 ]; then
   step "Windows SDK: optimised build, cpack, consumers from the archive under Wine"
   cmake --preset win32-release >/dev/null

@@ -577,6 +577,18 @@ TEST(CheckerFormats, ColumnsCountBytesAndGbkCharacters)
 
 TEST(CheckerFormats, EveryRuleUsedIsKnownAndDocumented)
 {
+    // Every code the checks name is a rule (a finding always has its rule).
+    size_t nNamed = 0;
+    for (const char* pszSource : {"Checks.cpp", "FolderCheck.cpp", "Suppressions.cpp"}) {
+        const std::string strSource =
+            testsupport::ReadFile(std::string(VEL_CHECKER_SOURCES) + "/" + pszSource);
+        ASSERT_FALSE(strSource.empty()) << pszSource;
+        for (size_t n = strSource.find("\"VL"); n != std::string::npos;
+             n = strSource.find("\"VL", n + 1), ++nNamed)
+            EXPECT_NE(checker::FindRule(strSource.substr(n + 1, 5)), nullptr)
+                << pszSource << ": " << strSource.substr(n, 7);
+    }
+    EXPECT_GE(nNamed, checker::Rules().size());
     const std::string strDocs = testsupport::ReadFile(VEL_CHECKS_DOC);
     std::set<std::string> setCodes;
     for (const checker::Rule& rule : checker::Rules()) {

@@ -23,7 +23,7 @@ def run(checker, args):
 
 
 def check(checker, validator, folders):
-    """The problems of one run on the folders, as texts."""
+    """The problems of one run on the folders, as texts, and its number of findings."""
     status, out = run(checker, folders + ["--format", "json"])
     doc = json.loads(out)
     problems = ["%s: %s at %s" % (" ".join(folders), e.message, list(e.absolute_path))
@@ -41,7 +41,7 @@ def check(checker, validator, folders):
         if (summary["findings"], summary["errors"]) != (len(findings), errors):
             problems.append("%s: summary %r for %d findings" % (folder["folder"], summary,
                                                                 len(findings)))
-    return problems, len(doc.get("folders", [[]])[0].get("findings", [])) if doc.get("folders") else 0
+    return problems, sum(len(folder["findings"]) for folder in doc.get("folders", []))
 
 
 def main():
@@ -56,7 +56,10 @@ def main():
         found, count = check(checker, validator, [folder])
         problems += found
         total += count
-    problems += check(checker, validator, folders)[0]
+    found, count = check(checker, validator, folders)
+    problems += found
+    if count != total:
+        problems.append("all folders in one run: %d findings, one by one %d" % (count, total))
     for problem in problems:
         print(problem)
     if total == 0:

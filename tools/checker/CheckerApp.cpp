@@ -193,13 +193,17 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     app.set_version_flag("--version", "vel_checker " VEL_TOOLS_VERSION);
     Options options;
     app.add_option("folder", options.vecFolders, "client folders, each holding ini/ (default: .)");
-    app.add_option("--format", options.format,
+    std::string strFormat = "text";
+    app.add_option("--format", strFormat,
                    "report form: text, json, sarif or html (one page; needs --output)")
-        ->transform(CLI::CheckedTransformer(kFormats, CLI::ignore_case));
-    app.add_option("--output", options.strOutput, "write the report (or --state) to FILE");
+        ->check(CLI::IsMember(kFormats))
+        ->type_name("FORMAT");
+    app.add_option("--output", options.strOutput, "write the report (or --state) to FILE")
+        ->type_name("FILE");
     app.add_option("--color", options.strColor, "colours in the text form: auto, always, never "
                                                 "(auto: on a terminal, unless NO_COLOR is set)")
-        ->check(CLI::IsMember({"auto", "always", "never"}));
+        ->check(CLI::IsMember({"auto", "always", "never"}))
+        ->type_name("WHEN");
     app.add_flag("--quiet", options.bQuiet, "text form: errors and the summary only");
     app.add_flag("--all-places", options.bAllPlaces,
                  "text form: every place of a repeated cause, not the first few and a count");
@@ -226,6 +230,7 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "--mode needs --effect NAME or --ani FILE TITLE\n";
         return kExitUnreadable;
     }
+    options.format = kFormats.at(strFormat);
     if (options.vecFolders.empty())
         options.vecFolders.push_back(".");
     options.bState = options.bState || options.bJsonAlias;

@@ -105,10 +105,22 @@ std::size_t FindingSink::CauseOf(const std::string& strFile, const char* pszForm
 void FindingSink::Add(const std::string& strFile, const Place& place, const char* pszCode,
                       const char* pszFormat, ...)
 {
-    char szText[2048];
+    // Formatted again at its full length when the buffer was too short, so
+    // that a long quoted text is never cut (nor its consequence and fix with it).
+    char szText[1024];
     va_list args;
     va_start(args, pszFormat);
-    std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+    va_list argsAgain;
+    va_copy(argsAgain, args);
+    const int nLen = std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+    std::string strText;
+    if (nLen >= static_cast<int>(sizeof(szText))) {
+        strText.resize(static_cast<std::size_t>(nLen));
+        std::vsnprintf(strText.data(), strText.size() + 1, pszFormat, argsAgain);
+    } else if (nLen > 0) {
+        strText.assign(szText, static_cast<std::size_t>(nLen));
+    }
+    va_end(argsAgain);
     va_end(args);
 
     Finding finding;
@@ -118,7 +130,7 @@ void FindingSink::Add(const std::string& strFile, const Place& place, const char
     finding.nLine = place.nLine;
     finding.nColumn = place.nColumn;
     finding.nColumnChars = place.nColumnChars;
-    SplitParts(szText, finding);
+    SplitParts(strText, finding);
     finding.nCause = CauseOf(strFile, pszFormat);
     if (std::find(m_vecFileOrder.begin(), m_vecFileOrder.end(), strFile) == m_vecFileOrder.end())
         m_vecFileOrder.push_back(strFile);

@@ -1,6 +1,6 @@
 // How the checks add findings: each names its rule, its place and a
 // printf-style format whose parts (the message, the client's consequence and
-// the fix) are separated by kThen and kFix. One format in one file is one
+// the fix) are separated by VL_THEN and VL_FIX. One format in one file is one
 // cause, so that the renderers can fold its places.
 #pragma once
 
