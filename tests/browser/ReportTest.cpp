@@ -197,8 +197,13 @@ TEST(HtmlReport, TextsOfDataFilesAreEscaped)
     checker::Finding finding;
     finding.strFile = "ini/EffectChange.ini";
     finding.nLine = 1;
+    finding.nColumn = 2;
     finding.strMessage = "quotes <iframe src=\"javascript:x\"> and \x1b[31m";
-    const std::string strPage = PageOf("client\"><b>", {finding});
+    checker::Finding onGbk;
+    onGbk.strFile = "ini/My3DEffect1024.ini";
+    onGbk.nLine = 9;
+    onGbk.nColumn = 2;
+    const std::string strPage = PageOf("client\"><b>", {onGbk, finding});
     // The page's own script is the only one, and no element of a data file's text exists.
     EXPECT_EQ(Occurrences(strPage, "<script"), 1u);
     for (const char* pszRaw : {"<img", "<iframe", "<svg onload", "<svg/onload", "<b>", "onerror=\"", "onmouseover='"})
@@ -210,6 +215,12 @@ TEST(HtmlReport, TextsOfDataFilesAreEscaped)
     EXPECT_NE(strPage.find("red<span class=\"esc\">\\x1B</span>[31mtext<span class=\"esc\">\\x07</span>"),
               std::string::npos);
     EXPECT_EQ(strPage.find('\x1b'), std::string::npos);
+    // The finding's column marked in its line, escaped like the rest.
+    EXPECT_NE(strPage.find("<span class=\"here\"><span class=\"ln\">1</span>&lt;<mark class=\"col\">i</mark>frame"),
+              std::string::npos);
+    // A GBK character is marked whole.
+    EXPECT_NE(strPage.find("[<mark class=\"col\">\xE7\x81\xAB</mark>\xE7\x90\x83\xE6\x9C\xAF]"),
+              std::string::npos);
 }
 
 TEST(HtmlReport, ContextPerFindingIsBounded)

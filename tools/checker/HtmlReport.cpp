@@ -76,6 +76,7 @@ li.finding { border: 1px solid #c8c8c8; border-radius: 4px; padding: .4rem .7rem
 li.finding p { margin: .2rem 0; }
 .context { background: #f6f6f6; padding: .3rem .5rem; margin: .3rem 0; overflow-x: auto; }
 .context .here { background: #ffe9a8; }
+mark.col { background: #b53b00; color: #fff; }
 .ln { display: inline-block; min-width: 4.5em; color: #555; user-select: none; }
 .esc { color: #8a0000; background: #fde8e8; }
 .cut { color: #555; }
@@ -124,12 +125,25 @@ void AppendEscape(std::string& out, unsigned char ch, bool bMarkup)
 // Appends GBK text (a data file's) as HTML text: GBK characters as
 // themselves, control bytes and bytes that are no GBK character as \xHH, at
 // most nMaxBytes of it (a cut is marked). bMarkup: escapes are marked up
-// (text content); otherwise plain (attribute values).
+// (text content); otherwise plain (attribute values, SVG text). The character
+// that starts at byte nMark, if any, is marked (with bMarkup).
 void AppendGbk(std::string& out, std::string_view str, bool bMarkup,
-               size_t nMaxBytes = std::string_view::npos)
+               size_t nMaxBytes = std::string_view::npos, size_t nMark = std::string_view::npos)
 {
     size_t i = 0;
     while (i < str.size() && i < nMaxBytes) {
+        if (bMarkup && i == nMark) {
+            // The marked character (a GBK pair, or one byte), then the rest.
+            const bool bPair = static_cast<unsigned char>(str[i]) >= 0x80 && i + 1 < str.size() &&
+                               !toolsupport::GbkPairToUtf8(static_cast<unsigned char>(str[i]),
+                                                           static_cast<unsigned char>(str[i + 1])).empty();
+            const size_t nUsed = bPair ? 2 : 1;
+            out += "<mark class=\"col\">";
+            AppendGbk(out, str.substr(i, nUsed), true);
+            out += "</mark>";
+            AppendGbk(out, str.substr(i + nUsed), true, nMaxBytes - std::min(nMaxBytes, i + nUsed));
+            return;
+        }
         const unsigned char ch = static_cast<unsigned char>(str[i]);
         if (ch < 0x80) {
             if (IsControl(ch))
@@ -274,17 +288,20 @@ void AppendLineLink(std::string& out, std::vector<IndexedFile>& vecFiles, size_t
     out += "<a href=\"#" + LineId(nFolder, nFile, nLine) + "\">" + strHtml + "</a>";
 }
 
-// Appends one numbered source line of a listing.
-void AppendSourceLine(std::string& out, const SourceLine& line)
+// Appends one numbered source line of a listing, the character at the
+// 1-based byte column nColumn marked (0: none).
+void AppendSourceLine(std::string& out, const SourceLine& line, int nColumn = 0)
 {
     out += "<span class=\"ln\">";
     AppendInt(out, line.nLine);
     out += "</span>";
-    AppendGbk(out, line.strText, true, static_cast<size_t>(kMaxShownLineBytes));
+    AppendGbk(out, line.strLine, true, static_cast<size_t>(kMaxShownLineBytes),
+              nColumn > 0 ? static_cast<size_t>(nColumn - 1) : std::string_view::npos);
 }
 
-// Appends the lines around a finding's line, that line marked.
-void AppendContext(std::string& out, const std::vector<IndexedFile>& vecFiles, int nFile, int nLine)
+// Appends the lines around a finding's line, that line and its column marked.
+void AppendContext(std::string& out, const std::vector<IndexedFile>& vecFiles, int nFile, int nLine,
+                   int nColumn)
 {
     if (LineAt(vecFiles, nFile, nLine) == nullptr)
         return;
@@ -294,7 +311,7 @@ void AppendContext(std::string& out, const std::vector<IndexedFile>& vecFiles, i
         if (pLine == nullptr)
             continue;
         out += n == nLine ? "<span class=\"here\">" : "<span>";
-        AppendSourceLine(out, *pLine);
+        AppendSourceLine(out, *pLine, n == nLine ? nColumn : 0);
         out += "</span>\n";
     }
     out += "</pre>";
@@ -463,7 +480,7 @@ void AppendFinding(std::string& out, const FolderReport& report, std::vector<Ind
         AppendUtf8(out, finding.strFix);
         out += "</p>";
     }
-    AppendContext(out, vecFiles, nFile, finding.nLine);
+    AppendContext(out, vecFiles, nFile, finding.nLine, finding.nColumn);
     out += "</li>";
 }
 
