@@ -250,7 +250,7 @@ void CopySampleClient()
 TEST(CheckerJson, EqualsWhatTheLibraryHoldsForTheSampleClient)
 {
     CopySampleClient();
-    const CheckerRun run = RunChecker({".", "--json"});
+    const CheckerRun run = RunChecker({".", "--state"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
     const nlohmann::json shown = nlohmann::json::parse(run.strOut);
     const nlohmann::json held = LibraryState();
@@ -489,7 +489,7 @@ TEST(CheckerJson, PrintsWhatTheClientLoadsAlsoWhenAFileCannotBeRead)
     std::filesystem::remove("client/ini/EffectChange.ini");
     std::filesystem::remove("client/ini/AniSelection.ini");
     std::filesystem::create_directory("client/ini/AniSelection.ini");
-    const CheckerRun run = RunChecker({"client", "--json"});
+    const CheckerRun run = RunChecker({"client", "--state"});
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strErr,
               "client/ini/EffectChange.ini: does not exist: the client logs \"error on open\" and "
@@ -770,8 +770,30 @@ TEST(CheckerState, JsonIsTheDeprecatedAliasOfState)
     EXPECT_EQ(state.nStatus, 0);
     EXPECT_EQ(json.nStatus, 0);
     EXPECT_EQ(json.strOut, state.strOut);
+    EXPECT_EQ(state.strErr, "");
+    EXPECT_EQ(json.strErr, "vel_checker: --json is deprecated and will mean --format json: use "
+                           "--state (docs/checks.md)\n");
     EXPECT_EQ(RunChecker({"client", "client", "--state"}).nStatus, 2);
 }
+
+#ifndef _WIN32
+TEST(CheckerFormats, AnyFolderNameGivesJsonThatParses)
+{
+    // A quote, a backslash, a control byte and a byte that is no UTF-8.
+    const std::string strFolder = "odd\"\\\x01\xFF";
+    WriteClient("ini/EffectChange.ini", "[Fx]\n", strFolder);
+    for (const char* pszFormat : {"json", "sarif"}) {
+        const CheckerRun run = RunChecker({strFolder, "--format", pszFormat});
+        EXPECT_EQ(run.nStatus, 1);
+        const nlohmann::json doc = nlohmann::json::parse(run.strOut);
+        if (std::string(pszFormat) == "json")
+            EXPECT_EQ(doc["folders"][0]["folder"], "odd\"\\\x01\xEF\xBF\xBD");
+        else
+            EXPECT_NE(doc["runs"][0]["originalUriBaseIds"]["CLIENT"]["uri"].get<std::string>().find(
+                          "/odd%22%5C%01%FF/"), std::string::npos);
+    }
+}
+#endif
 
 #ifdef _WIN32
 TEST(CheckerWindows, AFolderTypedWithBackslashesIsShownWithThemThroughout)

@@ -233,6 +233,9 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     options.format = kFormats.at(strFormat);
     if (options.vecFolders.empty())
         options.vecFolders.push_back(".");
+    if (options.bJsonAlias)
+        err << "vel_checker: --json is deprecated and will mean --format json: use --state "
+               "(docs/checks.md)\n";
     options.bState = options.bState || options.bJsonAlias;
     const bool bAnswer = options.bState || pMode->count() > 0;
     if (bAnswer && options.vecFolders.size() > 1) {

@@ -173,7 +173,12 @@ std::string FileUri(const std::string& strAbsolute, bool bFolder)
     if (strAbsolute.empty() || strAbsolute[0] != '/')
         str += '/';   // a drive letter: file:///C:/...
     for (char ch : strAbsolute) {
-        const unsigned char c = static_cast<unsigned char>(ch == '\\' ? '/' : ch);
+#ifdef _WIN32
+        // A separator there; a byte of a name on other systems.
+        if (ch == '\\')
+            ch = '/';
+#endif
+        const unsigned char c = static_cast<unsigned char>(ch);
         if (IsUriPathByte(c)) {
             str += static_cast<char>(c);
         } else {
