@@ -307,6 +307,12 @@ TEST(HtmlReport, CommandLineGivesThePageWithTheExitStatusOfEveryFormat)
             EXPECT_NE(strPage.find("<h3>" + strFolder + "</h3>"), std::string::npos) << strFolder;
     }
     EXPECT_NE(ReadFile("report.html").find("<h3>no-such-folder</h3><p>Not checked: "), std::string::npos);
+    // A file that is missing is a finding on the file as a whole: it links to the file's listing.
+    EXPECT_EQ(RunChecker({"missing-file", "--format", "html", "--output", "report.html"}), 2);
+    EXPECT_NE(ReadFile("report.html").find("<a href=\"#L0-1\">missing-file/ini/My3DEffect800.ini</a>"),
+              std::string::npos);
+    EXPECT_NE(ReadFile("report.html").find("<h4 id=\"L0-1\">missing-file/ini/My3DEffect800.ini</h4><p>Not read.</p>"),
+              std::string::npos);
     // The page is a file to open: without --output nothing is written.
     std::string strOut;
     std::string strErr;

@@ -189,8 +189,12 @@ async function filterCheck(page, name, manyFiles) {
 
 // Clicks the first finding's link and the first link of a view table, and
 // checks that each reaches a listed line, the finding's the line it names.
-async function linkCheck(page, name) {
-  const link = await page.$('li.finding p a[href^="#L"]');
+async function linkCheck(page, name, expectFindings) {
+  // The first finding on a line (a finding on a whole file links to the file's listing).
+  let link = null;
+  for (const a of await page.$$('li.finding p a[href^="#L"]'))
+    if (!link && /:\d+(:\d+)?$/.test(await a.evaluate((el) => el.textContent))) link = a;
+  if (expectFindings) check(name, 'a finding on a line, to follow its link', link !== null);
   if (link) {
     const { href, text } = await link.evaluate((a) => ({ href: a.getAttribute('href'), text: a.textContent }));
     await link.click();
@@ -279,7 +283,7 @@ async function checkCase(browser, checker, dir, c) {
   for (const title of ['Effect tables', 'Change list', 'Animation selection'])
     check(c.name, `the client's view shows its ${title.toLowerCase()}`, tables.includes(title));
   await filterCheck(page, c.name, c.manyFiles);
-  await linkCheck(page, c.name);
+  await linkCheck(page, c.name, c.findings);
   await pictureCheck(page, c.name);
 
   if (c.hostile) {

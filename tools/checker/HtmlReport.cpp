@@ -453,7 +453,11 @@ void AppendFinding(std::string& out, const FolderReport& report, std::vector<Ind
         if (finding.nColumn > 0)
             strWhere += ":" + std::to_string(finding.nColumn);
     }
-    AppendLineLink(out, vecFiles, nFolder, nFile, finding.nLine, strWhere);
+    if (finding.nLine == 0 && nFile >= 0)
+        // A finding on the file as a whole links to the file's listing.
+        out += "<a href=\"#" + LineId(nFolder, nFile, 0) + "\">" + strWhere + "</a>";
+    else
+        AppendLineLink(out, vecFiles, nFolder, nFile, finding.nLine, strWhere);
     out += " <span class=\"sev sev-";
     out += pszSeverity;
     out += "\">";
