@@ -308,6 +308,8 @@ async function checkCase(browser, checker, dir, c) {
   const stats = await screenshotStats(browser, png);
   check(c.name, 'the screenshot is not blank', stats.share > 0.02 && stats.colours > 4,
         `${(stats.share * 100).toFixed(1)} % inked, ${stats.colours} colours`);
+  check(c.name, 'no console error and no request while filtering and following links',
+        seen.errors.length === 0 && seen.requests.length === 0, [...seen.errors, ...seen.requests].join(' | '));
   const violations = await axeViolations(page);
   check(c.name, 'axe-core: no serious or critical violation', violations.length === 0, violations.join('; '));
   await page.close();
