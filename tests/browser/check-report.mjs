@@ -239,11 +239,15 @@ async function pictureCheck(page, name) {
       w: r.width.baseVal.value, h: r.height.baseVal.value,
       dw: Math.abs(Number(r.getAttribute('data-w'))), dh: Math.abs(Number(r.getAttribute('data-h'))),
     }));
-    return { id: svg.id, labels: boxes.length, overlaps, scales };
+    // Each tile's link: to a listed line.
+    const links = Array.from(svg.querySelectorAll('a')).map((a) => a.getAttribute('href'));
+    const broken = links.filter((h) => !document.getElementById(h.slice(1))?.closest('ol.src')).length;
+    return { id: svg.id, labels: boxes.length, overlaps, scales, links: links.length, broken };
   }));
   for (const p of pictures) {
     check(name, `${p.id}: ${p.labels} labels, none overlapping`, p.labels > 0 && p.overlaps === 0,
           `${p.overlaps} overlaps`);
+    check(name, `${p.id}: its ${p.links} tile links reach listed lines`, p.broken === 0, `${p.broken} broken`);
     const big = p.scales.reduce((m, s) => (Math.max(s.dw, s.dh) > Math.max(m.dw, m.dh) ? s : m),
                                 { dw: 0, dh: 0, w: 0, h: 0 });
     const scale = big.dw > 0 ? big.w / big.dw : big.h / Math.max(big.dh, 1);
@@ -251,6 +255,8 @@ async function pictureCheck(page, name) {
     check(name, `${p.id}: ${p.scales.length} boxes at one scale (${scale.toFixed(3)})`,
           p.scales.length > 0 && scale > 0 && scale <= 1 && off.length === 0, `${off.length} off`);
   }
+  if (pictures.length > 0)
+    check(name, 'the pictures\' tiles link to their lines', pictures.some((p) => p.links > 0));
   return pictures.length;
 }
 

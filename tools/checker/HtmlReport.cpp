@@ -275,17 +275,26 @@ const SourceLine* LineAt(const std::vector<IndexedFile>& vecFiles, int nFile, in
     return file.vecByNumber[static_cast<size_t>(nLine)];
 }
 
+// The href of a source line, which is listed in the sources from now on;
+// empty when the line is unknown.
+std::string LinkTarget(std::vector<IndexedFile>& vecFiles, size_t nFolder, int nFile, int nLine)
+{
+    if (LineAt(vecFiles, nFile, nLine) == nullptr)
+        return std::string();
+    vecFiles[static_cast<size_t>(nFile)].vecShown[static_cast<size_t>(nLine)] = 1;
+    return "#" + LineId(nFolder, nFile, nLine);
+}
+
 // Appends a link to a source line (listed in the sources from now on) around
 // the already escaped text strHtml; the text alone when the line is unknown.
 void AppendLineLink(std::string& out, std::vector<IndexedFile>& vecFiles, size_t nFolder,
                     int nFile, int nLine, const std::string& strHtml)
 {
-    if (LineAt(vecFiles, nFile, nLine) == nullptr) {
+    const std::string strTarget = LinkTarget(vecFiles, nFolder, nFile, nLine);
+    if (strTarget.empty())
         out += strHtml;
-        return;
-    }
-    vecFiles[static_cast<size_t>(nFile)].vecShown[static_cast<size_t>(nLine)] = 1;
-    out += "<a href=\"#" + LineId(nFolder, nFile, nLine) + "\">" + strHtml + "</a>";
+    else
+        out += "<a href=\"" + strTarget + "\">" + strHtml + "</a>";
 }
 
 // Appends one numbered source line of a listing, the character at the
@@ -712,8 +721,10 @@ struct Tile {
 // Appends one mode's picture: each entry's box at its offset from the
 // anchor (a cross), all at one scale, each tile beside the next so that no
 // label overlaps another; a colour key of the groups above.
-void AppendPicture(std::string& out, const ClientView& view, int nMode, size_t nFolder)
+void AppendPicture(std::string& out, const FolderReport& report, const ClientView& view, int nMode,
+                   std::vector<IndexedFile>& vecFiles, size_t nFolder)
 {
+    const int nFile = FileIndex(report, kViewSelectionFile);
     std::vector<Tile> vecTiles;
     std::vector<const std::string*> vecGroups;
     size_t nNotDrawn = 0;
@@ -818,7 +829,9 @@ void AppendPicture(std::string& out, const ClientView& view, int nMode, size_t n
         const double dAnchorX = tile.dX + kTilePad - tile.dMinX * dScale;
         const double dAnchorY = tile.dY + kTilePad - tile.dMinY * dScale;
         const char* pszColour = kGroupColours[tile.nColour];
-        strBody += "<g class=\"tile\">";
+        // Each tile links to the line its mode's values come from.
+        const std::string strTarget = LinkTarget(vecFiles, nFolder, nFile, cell.nLine);
+        strBody += strTarget.empty() ? "<g class=\"tile\">" : "<a href=\"" + strTarget + "\"><g class=\"tile\">";
         if (cell.nWidth != 0 || cell.nHeight != 0) {
             // The real size goes with the box, so that its scale can be checked.
             strBody += "<rect class=\"box\" data-w=\"" + std::to_string(cell.nWidth) + "\" data-h=\"" +
@@ -859,12 +872,12 @@ void AppendPicture(std::string& out, const ClientView& view, int nMode, size_t n
                 strBody += strSize;
             strBody += "</text>";
         }
-        strBody += "</g>";
+        strBody += strTarget.empty() ? "</g>" : "</g></a>";
     }
     dY += dRowHeight;
     out += "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"Picture of mode ";
     AppendInt(out, nMode);
-    out += "\"><svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" id=\"picture-";
+    out += "\"><svg xmlns=\"http://www.w3.org/2000/svg\" role=\"group\" id=\"picture-";
     AppendInt(out, static_cast<long long>(nFolder));
     out += "-";
     AppendInt(out, nMode);
@@ -896,7 +909,7 @@ void AppendView(std::string& out, const FolderReport& report, const ClientView& 
     AppendSelection(out, report, view, vecFiles, nFolder);
     out += "<h3>Selection pictures</h3>";
     for (int m = 0; m < kScreenModes; ++m)
-        AppendPicture(out, view, m, nFolder);
+        AppendPicture(out, report, view, m, vecFiles, nFolder);
 }
 
 } // namespace
