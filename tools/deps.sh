@@ -18,6 +18,10 @@ packages="$native clang libclang-rt-14-dev lld llvm python3 libbenchmark-dev g++
 # (Debian's npm only where no npm came with node), ICU for the SARIF multitool.
 packages="$packages python3-jsonschema nodejs libicu72"
 command -v npm >/dev/null 2>&1 || packages="$packages npm"
+# The HTML report's browser checks: Debian's chromium, driven by puppeteer-core
+# and axe-core from npm (tests/browser), which download no browser.
+packages="$packages chromium"
+export PUPPETEER_SKIP_DOWNLOAD=1
 [ "${1:-}" = "native" ] && packages="$native"
 
 missing=""
@@ -34,7 +38,7 @@ npm_ci() {
   (cd "$dir" && npm ci --no-audit --no-fund >/dev/null)
 }
 if [ -z "$missing" ]; then
-  [ "${1:-}" = "native" ] || npm_ci tests/sarif
+  [ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; }
   exit 0
 fi
 
@@ -55,4 +59,4 @@ case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
 esac
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
-[ "${1:-}" = "native" ] || npm_ci tests/sarif
+[ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; }

@@ -32,6 +32,9 @@ step_native_tests() {
 step_sarif() {
   sh tests/sarif/validate.sh build/native-asan/bin/vel_checker
 }
+step_browser() {
+  node tests/browser/check-report.mjs --checker build/native-asan/bin/vel_checker
+}
 step_thread_test() {
   cmake --preset native-tsan
   cmake --build --preset native-tsan -j "$jobs" --target test_rel_string_threads
@@ -55,6 +58,7 @@ step_bench_smoke() {
   cmake --preset bench
   cmake --build --preset bench -j "$jobs"
   build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
+  build/bench/bin/vel_report_bench --vel_quick --benchmark_color=false
 }
 step_linux_archives() {
   sh tests/install/deb.sh build/bench build/deb-test
@@ -85,6 +89,7 @@ dependencies:sh tools/deps.sh
 native-asan build (GCC, ASan + UBSan):step_native_build
 native-asan tests:step_native_tests
 checker SARIF through Microsoft's SARIF multitool:step_sarif
+checker HTML report in chromium (puppeteer-core, axe-core):step_browser
 thread test (Clang, TSan):step_thread_test
 fuzz smoke (Clang, libFuzzer):step_fuzz_smoke
 native-clang build and tests:step_clang_build

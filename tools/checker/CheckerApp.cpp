@@ -2,11 +2,13 @@
 // and column, everything that makes the client read less than the author wrote.
 //
 //   vel_checker [FOLDER...] [--format text|json|sarif] [--output FILE]
+//   vel_checker [FOLDER...] --format html --output FILE
 //   vel_checker [FOLDER] --state                 what the client holds after loading
 //   vel_checker [FOLDER] --mode N --effect NAME
 //   vel_checker [FOLDER] --mode N --ani FILE TITLE
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -20,7 +22,9 @@
 #include "tools/checker/CheckerApp.h"
 #include "tools/checker/Checks.h"
 #include "tools/checker/ClientState.h"
+#include "tools/checker/ClientView.h"
 #include "tools/checker/FolderCheck.h"
+#include "tools/checker/HtmlReport.h"
 #include "tools/checker/JsonReport.h"
 #include "tools/checker/SarifReport.h"
 #include "tools/checker/TextReport.h"
@@ -38,7 +42,8 @@ const char kFooter[] =
     "Findings are printed as PATH:LINE:COLUMN: error|warning: message [VLnnn], with PATH\n"
     "below FOLDER as given and COLUMN counted in bytes, so editors and CI problem matchers\n"
     "can jump to them; docs/checks.md describes every rule. --format json and sarif give\n"
-    "the same findings for tools (columns there in bytes and in characters).\n"
+    "the same findings for tools (columns there in bytes and in characters); --format html\n"
+    "--output FILE writes them as one page, with what the client makes of each folder.\n"
     "\n"
     "Exit status:\n"
     "  0  clean: no findings (or --effect, --ani done)\n"
@@ -48,10 +53,10 @@ const char kFooter[] =
     "The worst of all folders, the same in every format and for --state.\n";
 
 // The report forms; the order is that of --format's choices.
-enum class Format { Text, Json, Sarif };
+enum class Format { Text, Json, Sarif, Html };
 
 const std::map<std::string, Format> kFormats = {
-    {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}};
+    {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}, {"html", Format::Html}};
 
 // What the command line asked for.
 struct Options {
@@ -97,6 +102,7 @@ std::string Render(const Options& options, const std::vector<checker::FolderRepo
         return checker::RenderJson(vecReports, WorstExit(vecReports));
     case Format::Sarif:
         return checker::RenderSarif(vecReports);
+    case Format::Html:
     case Format::Text:
         break;
     }
@@ -190,7 +196,8 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     Options options;
     app.add_option("folder", options.vecFolders, "client folders, each holding ini/ (default: .)");
     std::string strFormat = "text";
-    app.add_option("--format", strFormat, "report form: text, json or sarif")
+    app.add_option("--format", strFormat,
+                   "report form: text, json, sarif or html (one page; needs --output)")
         ->check(CLI::IsMember(kFormats))
         ->type_name("FORMAT");
     app.add_option("--output", options.strOutput, "write the report (or --state) to FILE")
@@ -246,14 +253,33 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     if (bAnswer)
         return Answer(options, pEffect->count() > 0, out, err);
+    const bool bHtml = options.format == Format::Html;
+    // A page is a file to open, not text for a terminal or a pipe.
+    if (bHtml && options.strOutput.empty()) {
+        err << "--format html needs --output FILE\n";
+        return kExitUnreadable;
+    }
 
     std::vector<FolderReport> vecReports;
+    std::vector<ClientView> vecViews;
     for (const std::string& strFolder : options.vecFolders) {
-        vecReports.push_back(CheckFolder(strFolder));
+        // The page also shows what the client makes of the folder: loaded
+        // from the same scratch copies the checks read.
+        ClientView view;
+        std::function<void()> loadView;
+        if (bHtml)
+            loadView = [&view] { view = LoadClientView(); };
+        vecReports.push_back(CheckFolder(strFolder, loadView));
         if (!vecReports.back().strError.empty())
             err << strFolder << ": " << vecReports.back().strError << "\n";
+        if (bHtml) {
+            FindDefiningLines(view, vecReports.back().vecFiles);
+            vecViews.push_back(std::move(view));
+        }
     }
-    return Emit(options, Render(options, vecReports, bColourOut), WorstExit(vecReports), out, err);
+    const std::string strReport =
+        bHtml ? RenderHtml(vecReports, vecViews) : Render(options, vecReports, bColourOut);
+    return Emit(options, strReport, WorstExit(vecReports), out, err);
 }
 
 } // namespace checker

@@ -1,0 +1,160 @@
+// The checker's HTML report on the client folder that CheckerBench.cpp uses
+// (the size of a real one, 676 KB, and one 20 times larger, with a mistake in
+// every 50th effect section): the page of the large folder is meant to take
+// under a second, and its size to grow with the findings, not with the data
+// (the client's view keeps a bounded number of rows). Each iteration times the
+// text form and the HTML form of the large folder and the HTML form of the
+// small one; the ratios are formed per iteration and their medians reported.
+// A program of its own: the client's view loads the library's code directly,
+// as vel_checker does, while vel_bench measures the library's exports.
+//   vel_report_bench [--vel_quick] [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "tools/checker/Checks.h"
+#include "tools/checker/ClientView.h"
+#include "tools/checker/FolderCheck.h"
+#include "tools/checker/HtmlReport.h"
+#include "tools/checker/TextReport.h"
+
+namespace {
+
+const char* const kFiles[] = {checker::kEffectFile1024, checker::kEffectFile800,
+                              checker::kChangeFile, checker::kSelectionFile};
+
+// An effect table of nSections sections, every 50th with an offset that is
+// no number (the table CheckerBench.cpp makes).
+std::string EffectTableWithMistakes(int nSections)
+{
+    std::string strText;
+    for (int i = 0; i < nSections; ++i) {
+        strText += "[effect" + std::to_string(i) + "]\r\nTitle=sub" + std::to_string(i) +
+                   "\r\nOffsetX=" + (i % 50 == 0 ? std::string("12px") : std::to_string(i % 9)) +
+                   "\r\nOffsetY=-" + std::to_string(i % 13) + "\r\nOffsetZ=0\r\n";
+    }
+    return strText;
+}
+
+// A client folder of about nBytes bytes in all, written below strFolder, in
+// CheckerBench.cpp's shares; gives its exact size.
+size_t WriteClient(const std::string& strFolder, size_t nBytes)
+{
+    const int nSections = std::max(1, static_cast<int>(nBytes / 6 / 59));
+    const int nEntries = std::max(1, static_cast<int>(nBytes * 2 / 3 / 80));
+    const std::string aTexts[] = {EffectTableWithMistakes(nSections),
+                                  EffectTableWithMistakes(nSections),
+                                  bench::ChangeListText(std::max(1, nSections / 10)),
+                                  bench::SelectionText(nEntries, 100)};
+    size_t nSize = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        bench::WriteBytes(strFolder + "/" + kFiles[i], aTexts[i]);
+        nSize += aTexts[i].size();
+    }
+    return nSize;
+}
+
+// One form's run on a folder: its seconds, the output's size and the findings.
+struct FormRun {
+    double dSeconds = 0;
+    size_t nBytes = 0;
+    size_t nFindings = 0;
+};
+
+// The text form, as vel_checker FOLDER makes it.
+FormRun TimeText(const std::string& strFolder)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<checker::FolderReport> vecReports = {checker::CheckFolder(strFolder)};
+    const std::string strReport = checker::RenderText(vecReports, checker::TextOptions());
+    benchmark::DoNotOptimize(strReport.data());
+    FormRun run;
+    run.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.nBytes = strReport.size();
+    run.nFindings = vecReports[0].vecFindings.size();
+    return run;
+}
+
+// The HTML form, as vel_checker FOLDER --format html makes it.
+FormRun TimeHtml(const std::string& strFolder)
+{
+    const auto start = std::chrono::steady_clock::now();
+    checker::ClientView view;
+    std::vector<checker::FolderReport> vecReports = {
+        checker::CheckFolder(strFolder, [&view] { view = checker::LoadClientView(); })};
+    checker::FindDefiningLines(view, vecReports[0].vecFiles);
+    const std::string strPage = checker::RenderHtml(vecReports, {view});
+    benchmark::DoNotOptimize(strPage.data());
+    FormRun run;
+    run.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.nBytes = strPage.size();
+    run.nFindings = vecReports[0].vecFindings.size();
+    return run;
+}
+
+// The median of a list (the list is sorted).
+double Median(std::vector<double>& vec)
+{
+    std::sort(vec.begin(), vec.end());
+    return vec.empty() ? 0 : vec[vec.size() / 2];
+}
+
+void BM_HtmlReport(benchmark::State& state)
+{
+    const size_t nSmall = static_cast<size_t>(bench::Scaled(676 * 1024, 32 * 1024));
+    bench::ScratchDir small("report-1x", false);
+    bench::ScratchDir large("report-20x", false);
+    const size_t nSmallBytes = WriteClient(small.Path(), nSmall);
+    const size_t nLargeBytes = WriteClient(large.Path(), nSmall * 20);
+    std::vector<double> vecHtmlSeconds;
+    std::vector<double> vecToText;
+    std::vector<double> vecGrowth;
+    FormRun smallHtml;
+    FormRun largeHtml;
+    for (auto _ : state) {
+        const FormRun largeText = TimeText(large.Path());
+        largeHtml = TimeHtml(large.Path());
+        smallHtml = TimeHtml(small.Path());
+        vecHtmlSeconds.push_back(largeHtml.dSeconds);
+        vecToText.push_back(largeHtml.dSeconds / largeText.dSeconds);
+        vecGrowth.push_back((largeHtml.dSeconds / static_cast<double>(nLargeBytes)) /
+                            (smallHtml.dSeconds / static_cast<double>(nSmallBytes)));
+        state.SetIterationTime(largeText.dSeconds + largeHtml.dSeconds + smallHtml.dSeconds);
+    }
+    const double dSeconds = Median(vecHtmlSeconds);
+    state.counters["html_20x_seconds_median"] = dSeconds;
+    state.counters["html_to_text_20x_median"] = Median(vecToText);
+    state.counters["ratio_per_byte_20x_to_1x_median"] = Median(vecGrowth);
+    state.counters["page_bytes_1x"] = static_cast<double>(smallHtml.nBytes);
+    state.counters["page_bytes_20x"] = static_cast<double>(largeHtml.nBytes);
+    state.counters["findings_1x"] = static_cast<double>(smallHtml.nFindings);
+    state.counters["findings_20x"] = static_cast<double>(largeHtml.nFindings);
+    state.SetLabel(dSeconds < 1.0 ? "20x page: median under 1 s" : "20x page: median NOT under 1 s");
+}
+
+BENCHMARK(BM_HtmlReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --vel_quick is this program's own; the rest are the benchmark library's.
+    std::vector<char*> vecArgs;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--vel_quick") == 0)
+            bench::SetQuick(true);
+        else
+            vecArgs.push_back(argv[i]);
+    }
+    int nArgs = static_cast<int>(vecArgs.size());
+    benchmark::Initialize(&nArgs, vecArgs.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
