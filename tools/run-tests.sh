@@ -48,6 +48,9 @@ step_clang_build() {
   cmake --build --preset native-clang -j "$jobs"
   ctest --preset native-clang -j "$jobs"
 }
+step_readme() {
+  sh tests/readme/commands.sh build/native-clang/bin
+}
 step_install() {
   sh tests/install/linux.sh build/native-clang build/install-test
 }
@@ -93,6 +96,7 @@ checker HTML report in chromium (puppeteer-core, axe-core):step_browser
 thread test (Clang, TSan):step_thread_test
 fuzz smoke (Clang, libFuzzer):step_fuzz_smoke
 native-clang build and tests:step_clang_build
+README's tool commands, word for word:step_readme
 install and consumers:step_install
 embedding (add_subdirectory, FetchContent):step_embedding
 benchmark smoke (reduced sizes, not timed):step_bench_smoke

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every command of the README's section for the people who write the data
 # files, word for word, the way a reader pastes them: from a scratch copy of the
-# repository's examples/ with build/tools/bin/ holding the tools of a build.
+# repository's examples/ and the checker's fixtures, with build/tools/bin/
+# holding the tools of a build.
 # A command passes when it exits 0 (done, or no findings) or 1 (findings); a
 # usage error, an unreadable file (2) or a signal fails it.
 #   sh tests/readme/commands.sh BIN_DIR        BIN_DIR holds vel_checker and veldat
@@ -13,6 +14,8 @@ bin="$(cd "$1" && pwd)"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/vel-readme.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 cp -R examples "$scratch/examples"
+mkdir -p "$scratch/tests/tools"
+cp -R tests/tools/fixtures "$scratch/tests/tools/fixtures"
 mkdir -p "$scratch/build/tools"
 ln -s "$bin" "$scratch/build/tools/bin"
 

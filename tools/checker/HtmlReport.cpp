@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include <vellogic/Version.h>
+
 #include "tools/checker/SourceLines.h"
 #include "tools/common/GbkText.h"
 
@@ -930,7 +932,7 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
     out += "</title><style>";
     out += kStyle;
     out += "</style></head><body><header><h1>vel_checker report</h1><p>Made by vel_checker "
-           VEL_TOOLS_VERSION ". Every finding below links to its line; the sections after the "
+           VELLOGIC_VERSION_STRING ". Every finding below links to its line; the sections after the "
            "findings show what the client makes of each folder in each screen mode.</p></header><main>";
     AppendSummary(out, vecReports);
     out += "<section aria-labelledby=\"findings\"><h2 id=\"findings\">Findings</h2>";
