@@ -3,7 +3,7 @@
 
 Writes random client folders (malformed lines, long lines, GBK bytes, numbers
 at and past every integer width, CR-only and mixed line ends, empty sections),
-runs the native `vel_checker --json` and the Windows `vel_checker.exe --json`
+runs the native `vel_checker --state` and the Windows `vel_checker.exe --state`
 (under Wine) on each, and fails when their output or exit status differs in any
 byte (the Windows output's CR LF line ends read as LF). A difference prints
 the folder's seed; `--make SEED DIR` writes that folder again. A Windows run
@@ -188,7 +188,7 @@ def make_folder(seed, folder):
 
 def run(command, folder):
     """Exit status, output and error output of a checker on the folder."""
-    proc = subprocess.run(command + [folder, "--json"], stdout=subprocess.PIPE,
+    proc = subprocess.run(command + [folder, "--state"], stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=120)
     return proc.returncode, proc.stdout, proc.stderr
 
