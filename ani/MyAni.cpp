@@ -147,6 +147,12 @@ bool ReadGroupTitle(const CVelIni& ini, std::string& strTitle)
     return ini.GetTitle(strTitle) && strTitle[0] == '@';
 }
 
+// Returns whether a number fits an entry's 16 bits (kSpilled excluded).
+bool FitsShort(int n)
+{
+    return n > AniSelectionEntry::kSpilled && n <= 32767;
+}
+
 // Returns whether a mode's title replaces the requested one.
 bool NamesTitle(const AniSelectionText& strTitle)
 {
@@ -162,15 +168,18 @@ AniTextPool::~AniTextPool()
     Clear();
 }
 
-AniSelectionText AniTextPool::Add(std::string_view str)
+std::uint32_t AniTextPool::Add(std::string_view str)
 {
+    static_assert(kPoolBlockSize == (size_t(1) << kBlockBits), "a reference's place fits the block");
     const size_t nLen = str.size() < kMaxTextBytes ? str.size() : kMaxTextBytes;
     if (nLen == 0)
-        return AniSelectionText();
+        return kEmpty;
     const size_t nNeed = nLen + 2;   // the length byte, the bytes, the terminator
     if (m_nFree < nNeed) {
-        const size_t nBlock = nNeed > kPoolBlockSize ? nNeed : kPoolBlockSize;
-        char* pBlock = new char[nBlock];
+        // A reference holds the block's number in its upper 16 bits.
+        if (m_vecBlocks.size() > (0xFFFFFFFFu >> kBlockBits))
+            throw std::bad_alloc();
+        char* pBlock = new char[kPoolBlockSize];
         try {
             m_vecBlocks.push_back(pBlock);
         } catch (...) {
@@ -178,7 +187,7 @@ AniSelectionText AniTextPool::Add(std::string_view str)
             throw;
         }
         m_pFree = pBlock;
-        m_nFree = nBlock;
+        m_nFree = kPoolBlockSize;
     }
     char* p = m_pFree;
     p[0] = static_cast<char>(static_cast<unsigned char>(nLen));
@@ -186,7 +195,10 @@ AniSelectionText AniTextPool::Add(std::string_view str)
     p[nLen + 1] = '\0';
     m_pFree += nNeed;
     m_nFree -= nNeed;
-    return AniSelectionText(p + 1);
+    // The text starts one byte into its place, so no text's reference is kEmpty.
+    const size_t nBlock = m_vecBlocks.size() - 1;
+    const size_t nPlace = static_cast<size_t>(p + 1 - m_vecBlocks[nBlock]);
+    return static_cast<std::uint32_t>((nBlock << kBlockBits) | nPlace);
 }
 
 void AniTextPool::Clear()
@@ -203,11 +215,12 @@ AniSelectionTable::~AniSelectionTable()
     Clear();
 }
 
-AniSelectionInfo* AniSelectionTable::Reserve()
+void AniSelectionTable::Reserve(std::uint32_t nGroup, const std::uint32_t (&anTitle)[3],
+                                const int (&anNumber)[12])
 {
     const size_t nBlock = m_nEntries / kBlockEntries;
     if (nBlock == m_vecBlocks.size()) {
-        AniSelectionInfo* pBlock = new AniSelectionInfo[kBlockEntries];
+        AniSelectionEntry* pBlock = new AniSelectionEntry[kBlockEntries];
         try {
             m_vecBlocks.push_back(pBlock);
         } catch (...) {
@@ -215,15 +228,50 @@ AniSelectionInfo* AniSelectionTable::Reserve()
             throw;
         }
     }
-    return &m_vecBlocks[nBlock][m_nEntries % kBlockEntries];
+    bool bSpilled = false;
+    for (int n : anNumber)
+        bSpilled = bSpilled || !FitsShort(n);
+    if (bSpilled) {
+        Spill spill;
+        spill.nPlace = m_nEntries;
+        std::memcpy(spill.anNumber, anNumber, sizeof(spill.anNumber));
+        m_vecSpills.push_back(spill);
+    }
+    AniSelectionEntry& entry = m_vecBlocks[nBlock][m_nEntries % kBlockEntries];
+    entry.nGroup = nGroup;
+    std::memcpy(entry.anTitle, anTitle, sizeof(entry.anTitle));
+    for (int i = 0; i < AniSelectionEntry::kNumbers; ++i)
+        entry.anNumber[i] = FitsShort(anNumber[i]) ? static_cast<std::int16_t>(anNumber[i]) : AniSelectionEntry::kSpilled;
+}
+
+void AniSelectionTable::Drop()
+{
+    // The side table ends with the reserved entry's numbers, if it has any.
+    if (!m_vecSpills.empty() && m_vecSpills.back().nPlace == m_nEntries)
+        m_vecSpills.pop_back();
+}
+
+const int* AniSelectionTable::Spilled(size_t nPlace) const
+{
+    size_t nLow = 0;
+    size_t nHigh = m_vecSpills.size();
+    while (nLow < nHigh) {
+        const size_t nMid = nLow + (nHigh - nLow) / 2;
+        if (m_vecSpills[nMid].nPlace < nPlace)
+            nLow = nMid + 1;
+        else
+            nHigh = nMid;
+    }
+    return m_vecSpills[nLow].anNumber;   // a spilled entry is always there
 }
 
 void AniSelectionTable::Clear()
 {
     // The entries hold nothing of their own: their texts live in the pool.
-    for (AniSelectionInfo* pBlock : m_vecBlocks)
+    for (AniSelectionEntry* pBlock : m_vecBlocks)
         delete[] pBlock;
     m_vecBlocks.clear();
+    std::vector<Spill>().swap(m_vecSpills);
     m_nEntries = 0;
 }
 
@@ -242,28 +290,28 @@ bool AniSelectionIndex::Matches(const Slot& slot, std::uint32_t nHash, std::stri
 {
     if (slot.nHash != nHash)
         return false;
-    const AniSelectionInfo& info = m_table.At(slot.nPlace - 1);
-    return SameText(info.strTitle[0].view(), title) && SameText(info.strGroup.view(), group);
+    const AniSelectionEntry& entry = m_table.Entry(slot.nPlace - 1);
+    const AniTextPool& pool = m_table.Pool();
+    return SameText(pool.Text(entry.anTitle[0]).view(), title) && SameText(pool.Text(entry.nGroup).view(), group);
 }
 
-const AniSelectionInfo* AniSelectionIndex::Find(std::string_view group, std::string_view title) const
+size_t AniSelectionIndex::Find(std::string_view group, std::string_view title) const
 {
     return Find(group, GroupHash(group), title);
 }
 
-const AniSelectionInfo* AniSelectionIndex::Find(std::string_view group, std::uint64_t nGroupHash,
-                                                std::string_view title) const
+size_t AniSelectionIndex::Find(std::string_view group, std::uint64_t nGroupHash, std::string_view title) const
 {
     if (m_vecSlots.empty())
-        return nullptr;
+        return kNone;
     const std::uint32_t nHash = static_cast<std::uint32_t>(HashText(nGroupHash, title));
     const size_t nMask = m_vecSlots.size() - 1;
     for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
         const Slot& slot = m_vecSlots[i];
         if (slot.nPlace == 0)
-            return nullptr;
+            return kNone;
         if (Matches(slot, nHash, group, title))
-            return &m_table.At(slot.nPlace - 1);
+            return slot.nPlace - 1;
     }
 }
 
@@ -280,9 +328,9 @@ void AniSelectionIndex::Insert(size_t nPlace, size_t nFullHash)
     // Linear probing stays within a cache line or two up to 70 % in use.
     if ((m_nUsed + 1) * 10 > m_vecSlots.size() * 7)
         Grow();
-    const AniSelectionInfo& info = m_table.At(nPlace);
-    const std::string_view group = info.strGroup.view();
-    const std::string_view title = info.strTitle[0].view();
+    const AniSelectionEntry& entry = m_table.Entry(nPlace);
+    const std::string_view group = m_table.Pool().Text(entry.nGroup).view();
+    const std::string_view title = m_table.Pool().Text(entry.anTitle[0]).view();
     const std::uint32_t nHash = static_cast<std::uint32_t>(nFullHash);
     const size_t nMask = m_vecSlots.size() - 1;
     for (size_t i = nHash & nMask;; i = (i + 1) & nMask) {
@@ -339,7 +387,7 @@ IMyAniMgr* QueryMyAniMgr()
     return g_pAniMgr;
 }
 
-CMyAniMgr::CMyAniMgr() : m_nMode(0), m_index(m_table)
+CMyAniMgr::CMyAniMgr() : m_nMode(0), m_table(m_pool), m_index(m_table)
 {
     g_pAniMgr = this;
 }
@@ -375,8 +423,8 @@ void CMyAniMgr::Clear()
 {
     m_index.Clear();
     m_table.Clear();
-    for (AniSelectionText& strTitle : m_aLastTitle)
-        strTitle = AniSelectionText();
+    for (std::uint32_t& nTitle : m_anLastTitle)
+        nTitle = AniTextPool::kEmpty;
     m_pool.Clear();
 }
 
@@ -416,7 +464,7 @@ bool CMyAniMgr::LoadSelection()
             LogMsg("%s: read aniselection title error", kSelectionFile);
             return false;
         }
-        const AniSelectionText strGroup = m_pool.Add(GroupName(strSection));
+        const std::uint32_t nGroup = m_pool.Add(GroupName(strSection));
         for (;;) {
             if (!ini.NextSection())
                 return true;                   // the data ended with this group
@@ -428,7 +476,7 @@ bool CMyAniMgr::LoadSelection()
             }
             if (strSection[0] == '@')
                 break;
-            if (!ReadEntry(ini, strGroup))
+            if (!ReadEntry(ini, nGroup))
                 return false;
         }
         if (ini.IsEnd())
@@ -437,11 +485,11 @@ bool CMyAniMgr::LoadSelection()
     }
 }
 
-bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
+bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
 {
     try {
-        AniSelectionInfo info;
-        info.strGroup = group;
+        std::uint32_t anTitle[kModeCount] = {AniTextPool::kEmpty, AniTextPool::kEmpty, AniTextPool::kEmpty};
+        int anNumber[AniSelectionEntry::kNumbers] = {};
         size_t nHash = 0;
         for (int nMode = 0; nMode < kModeCount; ++nMode) {
             // A missing key or an empty value leaves the mode's fields as they
@@ -451,19 +499,22 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
             const char* pValue = nullptr;
             int nValue = 0;
             if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
-                const CVelField aFields[] = {CVelField(10, szTitle), &info.nWidth[nMode], &info.nHeight[nMode],
-                                             &info.nOffsetX[nMode], &info.nOffsetY[nMode], 0};
+                const CVelField aFields[] = {CVelField(10, szTitle),
+                                             &anNumber[AniSelectionEntry::kWidth + nMode],
+                                             &anNumber[AniSelectionEntry::kHeight + nMode],
+                                             &anNumber[AniSelectionEntry::kOffsetX + nMode],
+                                             &anNumber[AniSelectionEntry::kOffsetY + nMode], 0};
                 ini.ParseMeasuredFields(pValue, nValue, aFields);
             }
             const std::string_view title(szTitle);
-            if (m_aLastTitle[nMode].view() != title)
-                m_aLastTitle[nMode] = m_pool.Add(title);
-            info.strTitle[nMode] = m_aLastTitle[nMode];
+            if (m_pool.Text(m_anLastTitle[nMode]).view() != title)
+                m_anLastTitle[nMode] = m_pool.Add(title);
+            anTitle[nMode] = m_anLastTitle[nMode];
             // The index slot is fetched while the other modes are read.
             if (nMode == 0)
-                nHash = m_index.Prefetch(info.strGroup.view(), info.strTitle[0].view());
+                nHash = m_index.Prefetch(m_pool.Text(nGroup).view(), m_pool.Text(anTitle[0]).view());
         }
-        AppendEntry(info, nHash);
+        AppendEntry(nGroup, anTitle, anNumber, nHash);
     } catch (const std::bad_alloc&) {
         VelNoteAllocFailure();
         return false;   // the entry is not in the table; its texts go with the pool
@@ -473,19 +524,23 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, AniSelectionText group)
 
 // An entry whose key is already indexed stays out of the index: the first
 // entry of a group and title answers every lookup.
-void CMyAniMgr::AppendEntry(const AniSelectionInfo& info, size_t nHash)
+void CMyAniMgr::AppendEntry(std::uint32_t nGroup, const std::uint32_t (&anTitle)[3],
+                            const int (&anNumber)[12], size_t nHash)
 {
-    AniSelectionInfo* pInfo = m_table.Reserve();
-    *pInfo = info;
-    m_index.Insert(m_table.size(), nHash);
+    m_table.Reserve(nGroup, anTitle, anNumber);
+    try {
+        m_index.Insert(m_table.size(), nHash);
+    } catch (...) {
+        m_table.Drop();
+        throw;
+    }
     m_table.Commit();   // the entry is the table's only once it is indexed
 }
 
-const AniSelectionInfo* CMyAniMgr::FindSelection(const char* pszFileName,
-                                                 const char* pszTitle) const
+size_t CMyAniMgr::FindSelection(const char* pszFileName, const char* pszTitle) const
 {
     if (pszFileName == nullptr || pszTitle == nullptr)
-        return nullptr;
+        return AniSelectionIndex::kNone;
     // The name compared with the one kept up to the first byte that differs:
     // the given name is read no further than its terminator.
     const char* pszKept = m_lastFile.szName;
@@ -522,20 +577,22 @@ CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nDat
     const char* pszChosen = pszTitle;
     CMySize     sizeReal  = {0, 0};
     CMyPos      posOffset = {0, 0};
-    const AniSelectionInfo* pInfo = nullptr;
+    size_t nPlace = AniSelectionIndex::kNone;
     try {
-        pInfo = FindSelection(pszFileName, pszTitle);
+        nPlace = FindSelection(pszFileName, pszTitle);
     } catch (const std::bad_alloc&) {
         // Out of memory for the lookup: served as a title without an entry.
     }
-    if (pInfo != nullptr && m_nMode >= 0 && m_nMode < kModeCount) {
+    if (nPlace != AniSelectionIndex::kNone && m_nMode >= 0 && m_nMode < kModeCount) {
+        const AniSelectionInfo info = m_table.At(nPlace);
         int nMode = m_nMode;
-        if (NamesTitle(pInfo->strTitle[nMode]))
-            pszChosen = pInfo->strTitle[nMode].c_str();
+        const AniSelectionText strTitle = info.Title(nMode);
+        if (NamesTitle(strTitle))
+            pszChosen = strTitle.c_str();
         // A mode without extents borrows the whole geometry of mode 0.
-        int nGeometry = pInfo->nWidth[nMode] == 0 && pInfo->nHeight[nMode] == 0 ? 0 : nMode;
-        sizeReal  = CMySize{pInfo->nWidth[nGeometry], pInfo->nHeight[nGeometry]};
-        posOffset = CMyPos{pInfo->nOffsetX[nGeometry], pInfo->nOffsetY[nGeometry]};
+        int nGeometry = info.Width(nMode) == 0 && info.Height(nMode) == 0 ? 0 : nMode;
+        sizeReal  = CMySize{info.Width(nGeometry), info.Height(nGeometry)};
+        posOffset = CMyPos{info.OffsetX(nGeometry), info.OffsetY(nGeometry)};
     }
 
     IGameDataSet* pDataSet = GameDataSetQuery();

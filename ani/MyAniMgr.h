@@ -32,74 +32,142 @@ private:
     const char*         m_psz;
 };
 
-// One entry of the selection file: per screen mode a title, a real size and a
-// drawing offset for one animation of one group (animation file).
-struct AniSelectionInfo {
-    AniSelectionText strGroup;      // lower-case file name without its first directory
-    AniSelectionText strTitle[3];   // mode 0's title is the lookup key
-    int              nWidth[3]   = {0, 0, 0};
-    int              nHeight[3]  = {0, 0, 0};
-    int              nOffsetX[3] = {0, 0, 0};
-    int              nOffsetY[3] = {0, 0, 0};
-};
-
 // Blocks that hold the selection table's texts; a text never moves, and all
-// go together.
+// go together. A text is known by a 32-bit reference (its block and its place
+// in the block), so that an entry holds four of them in 16 bytes.
 class AniTextPool {
 public:
+    static const std::uint32_t kEmpty = 0;   // the reference of the empty text
+
                         AniTextPool() = default;
                         ~AniTextPool();
                         AniTextPool(const AniTextPool&) = delete;
     AniTextPool&        operator=(const AniTextPool&) = delete;
-    AniSelectionText    Add(std::string_view str);   // cut to 255 bytes; throws bad_alloc
+    std::uint32_t       Add(std::string_view str);   // cut to 255 bytes; throws bad_alloc
+    // The text of a reference that Add returned (kEmpty: the empty text).
+    AniSelectionText    Text(std::uint32_t nRef) const
+                        { return nRef == kEmpty ? AniSelectionText()
+                                 : AniSelectionText(m_vecBlocks[nRef >> kBlockBits] + (nRef & kPlaceMask)); }
     void                Clear();                     // frees every block
 
 private:
+    static const unsigned      kBlockBits = 16;                          // 64 KB blocks
+    static const std::uint32_t kPlaceMask = (std::uint32_t(1) << kBlockBits) - 1;
+
     std::vector<char*>  m_vecBlocks;
     char*               m_pFree = nullptr;
     size_t              m_nFree = 0;
 };
 
+// One entry of the selection file as stored: per screen mode a title, a real
+// size and a drawing offset for one animation of one group (animation file).
+// The numbers are kept in 16 bits; an entry with a number beyond them keeps
+// kSpilled there and all twelve in the table's side table.
+struct AniSelectionEntry {
+    static const std::int16_t kSpilled = -32768;
+    enum { kWidth = 0, kHeight = 3, kOffsetX = 6, kOffsetY = 9, kNumbers = 12 };
+
+    std::uint32_t       nGroup;           // pool reference of the group
+    std::uint32_t       anTitle[3];       // pool references, mode 0's the lookup key
+    std::int16_t        anNumber[kNumbers];
+};
+
+class AniSelectionTable;
+
+// One entry of the selection table as its readers see it.
+class AniSelectionInfo {
+public:
+                        AniSelectionInfo(const AniSelectionTable& table, size_t nPlace);
+    AniSelectionText    Group() const;             // lower-case file name without its first directory
+    AniSelectionText    Title(int nMode) const;    // mode 0's title is the lookup key
+    int                 Width(int nMode) const   { return Number(AniSelectionEntry::kWidth + nMode); }
+    int                 Height(int nMode) const  { return Number(AniSelectionEntry::kHeight + nMode); }
+    int                 OffsetX(int nMode) const { return Number(AniSelectionEntry::kOffsetX + nMode); }
+    int                 OffsetY(int nMode) const { return Number(AniSelectionEntry::kOffsetY + nMode); }
+
+private:
+    int                 Number(int nField) const;  // one of the twelve, from the side table if spilled
+
+    const AniSelectionTable* m_pTable;
+    const AniSelectionEntry* m_pEntry;
+    size_t                   m_nPlace;
+};
+
 // The selection table's entries in file order, in blocks of a fixed count
-// that never move; an entry is known by its place.
+// that never move; an entry is known by its place. Its texts live in the
+// pool it is given.
 class AniSelectionTable {
 public:
     static const size_t kBlockEntries = 1024;
 
-    // Walks the entries as pointers, in file order.
+    // Walks the entries in file order.
     class Iterator {
     public:
                         Iterator(const AniSelectionTable* pTable, size_t nPlace)
                             : m_pTable(pTable), m_nPlace(nPlace) {}
-        const AniSelectionInfo* operator*() const { return &m_pTable->At(m_nPlace); }
+        AniSelectionInfo operator*() const { return m_pTable->At(m_nPlace); }
         Iterator&       operator++() { ++m_nPlace; return *this; }
         bool            operator==(const Iterator& other) const { return m_nPlace == other.m_nPlace; }
+        bool            operator!=(const Iterator& other) const { return m_nPlace != other.m_nPlace; }
 
     private:
         const AniSelectionTable* m_pTable;
         size_t                   m_nPlace;
     };
 
-                        AniSelectionTable() = default;
+    explicit            AniSelectionTable(const AniTextPool& pool) : m_pool(pool) {}
                         ~AniSelectionTable();
                         AniSelectionTable(const AniSelectionTable&) = delete;
     AniSelectionTable&  operator=(const AniSelectionTable&) = delete;
-    const AniSelectionInfo& At(size_t nPlace) const
+    AniSelectionInfo    At(size_t nPlace) const { return AniSelectionInfo(*this, nPlace); }
+    // The stored entry at a place.
+    const AniSelectionEntry& Entry(size_t nPlace) const
                         { return m_vecBlocks[nPlace / kBlockEntries][nPlace % kBlockEntries]; }
+    const AniTextPool&  Pool() const { return m_pool; }
     size_t              size() const { return m_nEntries; }
     bool                empty() const { return m_nEntries == 0; }
-    const AniSelectionInfo* operator[](size_t nPlace) const { return &At(nPlace); }
     Iterator            begin() const { return Iterator(this, 0); }
     Iterator            end() const { return Iterator(this, m_nEntries); }
-    // Room for one more entry (a new block when the last is full); throws bad_alloc.
-    AniSelectionInfo*   Reserve();
+    // Stores the next entry (anNumber: its twelve numbers in AniSelectionEntry's
+    // order) without making it the table's; throws bad_alloc.
+    void                Reserve(std::uint32_t nGroup, const std::uint32_t (&anTitle)[3], const int (&anNumber)[12]);
     void                Commit() { ++m_nEntries; }   // the reserved entry belongs to the table
+    void                Drop();                      // forgets the reserved entry
+    // The twelve numbers of a spilled entry.
+    const int*          Spilled(size_t nPlace) const;
     void                Clear();
 
 private:
-    std::vector<AniSelectionInfo*> m_vecBlocks;
-    size_t                         m_nEntries = 0;
+    // The numbers of an entry that 16 bits do not hold.
+    struct Spill {
+        size_t          nPlace;
+        int             anNumber[AniSelectionEntry::kNumbers];
+    };
+
+    const AniTextPool&              m_pool;
+    std::vector<AniSelectionEntry*> m_vecBlocks;
+    std::vector<Spill>              m_vecSpills;   // in place order
+    size_t                          m_nEntries = 0;
 };
+
+inline AniSelectionInfo::AniSelectionInfo(const AniSelectionTable& table, size_t nPlace)
+    : m_pTable(&table), m_pEntry(&table.Entry(nPlace)), m_nPlace(nPlace) {}
+
+inline AniSelectionText AniSelectionInfo::Group() const
+{
+    return m_pTable->Pool().Text(m_pEntry->nGroup);
+}
+
+inline AniSelectionText AniSelectionInfo::Title(int nMode) const
+{
+    return m_pTable->Pool().Text(m_pEntry->anTitle[nMode]);
+}
+
+inline int AniSelectionInfo::Number(int nField) const
+{
+    const std::int16_t n = m_pEntry->anNumber[nField];
+    return n != AniSelectionEntry::kSpilled ? n : m_pTable->Spilled(m_nPlace)[nField];
+}
 
 // The selection index: from (group, mode-0 title) to the first entry with
 // that key, in open addressing over slots of the key's hash and the entry's
@@ -107,10 +175,12 @@ private:
 class AniSelectionIndex {
 public:
     explicit            AniSelectionIndex(const AniSelectionTable& table) : m_table(table) {}
-    // The entry of the key, or null.
-    const AniSelectionInfo* Find(std::string_view group, std::string_view title) const;
+    static const size_t kNone = static_cast<size_t>(-1);   // no entry has the key
+
+    // The place of the key's entry, or kNone.
+    size_t              Find(std::string_view group, std::string_view title) const;
     // The same, for a group whose GroupHash is known already.
-    const AniSelectionInfo* Find(std::string_view group, std::uint64_t nGroupHash, std::string_view title) const;
+    size_t              Find(std::string_view group, std::uint64_t nGroupHash, std::string_view title) const;
     // The part of a key's hash that its group makes, from which the title's
     // part goes on.
     static std::uint64_t GroupHash(std::string_view group);
@@ -160,19 +230,22 @@ public:
 private:
     bool            LoadSelection();                     // reads the selection file
     bool            ReadSelection();                     // LoadSelection; false without memory
-    // The first entry of the file's group whose mode-0 title is pszTitle, or null.
-    const AniSelectionInfo* FindSelection(const char* pszFileName, const char* pszTitle) const;
+    // The place of the first entry of the file's group whose mode-0 title is
+    // pszTitle, or AniSelectionIndex::kNone.
+    size_t          FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
-    bool            ReadEntry(CVelIni& ini, AniSelectionText group); // appends one entry
+    bool            ReadEntry(CVelIni& ini, std::uint32_t nGroup); // appends one entry
     // To the table and the index (nHash: the hash of its key).
-    void            AppendEntry(const AniSelectionInfo& info, size_t nHash);
+    void            AppendEntry(std::uint32_t nGroup, const std::uint32_t (&anTitle)[3],
+                                const int (&anNumber)[12], size_t nHash);
 
     int                            m_nMode;
-    AniSelectionTable              m_table;           // the entries, in file order
     AniTextPool                    m_pool;            // the entries' texts
+    AniSelectionTable              m_table;           // the entries, in file order
     // Each mode's title last put in the pool: a title that repeats the one
     // before (as "NULL" does) shares its text.
-    AniSelectionText               m_aLastTitle[3];
+    std::uint32_t                  m_anLastTitle[3] = {AniTextPool::kEmpty, AniTextPool::kEmpty,
+                                                       AniTextPool::kEmpty};
     // The first entry of each (group, mode-0 title), so that a lookup costs
     // the same whatever the table's size; kept with m_table.
     AniSelectionIndex              m_index;

@@ -132,3 +132,44 @@ TEST_F(SelectionIndex, ALookupOfTheFileBeforeAnswersAsAFirstLookup)
     for (const Lookup& lookup : lookups)
         EXPECT_EQ(WidthOf(lookup.strFile, "T"), lookup.nWidth) << lookup.strFile;
 }
+
+// Entries keep their numbers in 16 bits and the rest beside them: every
+// number at and beyond those bits, in entries among others that fit, in more
+// than one block of entries, reads back as written, in each of its four
+// fields.
+TEST_F(SelectionIndex, NumbersBeyondSixteenBitsReadBackAsWritten)
+{
+    // A handle shows a real size only when both extents are above 0.
+    const std::vector<long long> sizes = {32767, 32768, 65535, 65536, 2147483647LL, 1};
+    const std::vector<long long> offsets = {32767, -32767, -32768, 32768, -32769, 65535, 65536,
+                                            2147483647LL, -2147483647LL - 1, 0, -1};
+    const int nEntries = 3000;
+    // The numbers of entry n: an edge in one of its four fields in turn, a small
+    // positive number in the others.
+    auto numbers = [&](int n) {
+        std::vector<long long> an(4, n % 2000 + 1);
+        if (n % 3 == 0) {
+            const size_t nField = static_cast<size_t>(n / 3) % 4;
+            const std::vector<long long>& edges = nField < 2 ? sizes : offsets;
+            an[nField] = edges[static_cast<size_t>(n / 12) % edges.size()];
+        }
+        return an;
+    };
+    std::string strFile = "[@g.ani]\n";
+    for (int n = 0; n < nEntries; ++n) {
+        const std::vector<long long> an = numbers(n);
+        strFile += "[e]\nAni0=T" + std::to_string(n);
+        for (long long v : an)
+            strFile += " " + std::to_string(v);
+        strFile += "\n";
+    }
+    WriteFile(kSelectionFile, strFile);
+    for (int n = 0; n < nEntries; ++n) {
+        const std::vector<long long> an = numbers(n);
+        CMyAni ani = QueryMyAniMgr()->GetAni("ani/g.ani", ("T" + std::to_string(n)).c_str(), 0);
+        CMySize size = {0, 0};
+        ani.GetRealSize(size);
+        const CMyPos pos = ani.GetOffset();
+        ASSERT_EQ(std::vector<long long>({size.iWidth, size.iHeight, pos.x, pos.y}), an) << n;
+    }
+}

@@ -36,13 +36,13 @@ std::string LoadedState()
     }
     for (int i = 0; i < g_pEffectConfig->GetChangeCount(); ++i)
         str += std::string("change ") + g_pEffectConfig->GetChangeName(i) + "\n";
-    for (const AniSelectionInfo* pInfo : g_pAniMgr->GetSelection()) {
-        str += "ani " + std::string(pInfo->strGroup);
+    for (const AniSelectionInfo info : g_pAniMgr->GetSelection()) {
+        str += "ani " + std::string(info.Group());
         for (int nMode = 0; nMode < 3; ++nMode) {
-            str += " | " + std::string(pInfo->strTitle[nMode]) + " " + std::to_string(pInfo->nWidth[nMode]) +
-                   " " + std::to_string(pInfo->nHeight[nMode]) + " " +
-                   std::to_string(pInfo->nOffsetX[nMode]) + " " +
-                   std::to_string(pInfo->nOffsetY[nMode]);
+            str += " | " + std::string(info.Title(nMode)) + " " + std::to_string(info.Width(nMode)) +
+                   " " + std::to_string(info.Height(nMode)) + " " +
+                   std::to_string(info.OffsetX(nMode)) + " " +
+                   std::to_string(info.OffsetY(nMode));
         }
         str += "\n";
     }

@@ -265,6 +265,34 @@ TEST_F(AllocFailure, SelectionEntryIsReadWholeOrNotAtAll)
     EXPECT_GE(RunForEveryFailure(c), 1);
 }
 
+// An entry with numbers beyond 16 bits keeps them beside the table; when
+// memory runs out before the entry is the table's, the next entry appended in
+// its place reads its own numbers, not those left from the lost one.
+TEST_F(AllocFailure, NumbersOfAnEntryCutShortAreNotTakenByTheNextOne)
+{
+    IVelLogic* pLogic = nullptr;
+    FailureCase c;
+    c.setup = [&] {
+        WriteFile("ini/AniSelection.ini", "[@g.ani]\n[e]\nAni0=TA 70000 1 0 0\n");
+        pLogic = QueryVelLogic();
+        ASSERT_NE(pLogic, nullptr);
+        pLogic->Clear();
+    };
+    c.op = [&] { QueryMyAniMgr()->Reload(); };
+    c.check = [&] {
+        WriteFile("ini/AniSelection.ini", "[@g.ani]\n[e]\nAni0=TB 80000 2 0 0\n");
+        pLogic->Load();   // appends to the table
+        CMySize size = RealSizeOf(QueryMyAniMgr()->GetAni("ani/g.ani", "TB", 0));
+        EXPECT_EQ(size.iWidth, 80000);
+        EXPECT_EQ(size.iHeight, 2);
+        size = RealSizeOf(QueryMyAniMgr()->GetAni("ani/g.ani", "TA", 0));
+        EXPECT_TRUE((size.iWidth == 70000 && size.iHeight == 1) || (size.iWidth == 0 && size.iHeight == 0))
+            << size.iWidth << " x " << size.iHeight;
+        DestroyVelLogic();
+    };
+    EXPECT_GE(RunForEveryFailure(c), 1);
+}
+
 TEST_F(AllocFailure, AnimationLookupsAndEffectsEndCleanWithoutMemory)
 {
     IVelLogic* pLogic = nullptr;

@@ -223,13 +223,13 @@ nlohmann::json LibraryState()
         state["changes"].push_back(Text(g_pEffectConfig->GetChangeName(i)));
     state["selection"] = nlohmann::json::array();
     if (g_pAniMgr != nullptr) {
-        for (const AniSelectionInfo* p : g_pAniMgr->GetSelection()) {
+        for (const AniSelectionInfo info : g_pAniMgr->GetSelection()) {
             nlohmann::json modes = nlohmann::json::array();
             for (int m = 0; m < 3; ++m)
-                modes.push_back({{"title", Text(p->strTitle[m])},
-                                 {"size", {p->nWidth[m], p->nHeight[m]}},
-                                 {"offset", {p->nOffsetX[m], p->nOffsetY[m]}}});
-            state["selection"].push_back({{"group", Text(p->strGroup)}, {"modes", modes}});
+                modes.push_back({{"title", Text(info.Title(m))},
+                                 {"size", {info.Width(m), info.Height(m)}},
+                                 {"offset", {info.OffsetX(m), info.OffsetY(m)}}});
+            state["selection"].push_back({{"group", Text(info.Group())}, {"modes", modes}});
         }
     }
     state["log"] = nlohmann::json::array();

@@ -41,13 +41,13 @@ nlohmann::json EffectTable(const CMy3DEffectConfig& config, int nTable)
 nlohmann::json Selection(const CMyAniMgr& mgr)
 {
     nlohmann::json list = nlohmann::json::array();
-    for (const AniSelectionInfo* pInfo : mgr.GetSelection()) {
+    for (const AniSelectionInfo info : mgr.GetSelection()) {
         nlohmann::json modes = nlohmann::json::array();
         for (int m = 0; m < 3; ++m)
-            modes.push_back({{"title", Text(pInfo->strTitle[m])},
-                             {"size", {pInfo->nWidth[m], pInfo->nHeight[m]}},
-                             {"offset", {pInfo->nOffsetX[m], pInfo->nOffsetY[m]}}});
-        list.push_back({{"group", Text(pInfo->strGroup)}, {"modes", modes}});
+            modes.push_back({{"title", Text(info.Title(m))},
+                             {"size", {info.Width(m), info.Height(m)}},
+                             {"offset", {info.OffsetX(m), info.OffsetY(m)}}});
+        list.push_back({{"group", Text(info.Group())}, {"modes", modes}});
     }
     return list;
 }
