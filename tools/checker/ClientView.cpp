@@ -238,10 +238,10 @@ std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr, int* a
     std::vector<SelectionRow> vecRows(std::min(table.size(), kMaxViewRows));
     std::set<std::string> setKeys;
     for (size_t i = 0; i < vecRows.size(); ++i) {
-        const AniSelectionInfo& info = table.At(i);
+        const AniSelectionInfo info = table.At(i);
         SelectionRow& row = vecRows[i];
-        row.strGroup = info.strGroup;
-        row.strKey = info.strTitle[0];
+        row.strGroup = info.Group();
+        row.strKey = info.Title(0);
         row.bShadowed = !setKeys.insert(row.strGroup + '\0' + row.strKey).second;
     }
     for (int m = 0; m < kScreenModes; ++m) {
