@@ -190,6 +190,23 @@ TEST(ToolsHostileSetup, AFontFileTheDemoCannotUseIsRefused)
     }
 }
 
+TEST(ToolsHostileSetup, AnImagesFolderThatIsNoFolderIsRefused)
+{
+    // Each would fail at every image: the session must not run at all.
+    testsupport::WriteFile("a-file", "not a folder");
+    fs::create_symlink(Here("nowhere"), "dangling");
+    const std::string strCases[] = {Here("a-file"), Here("dangling"), Here("a-file/images")};
+    for (const std::string& strOut : strCases) {
+        ProcessSetup run;
+        run.args = {kDemo, VEL_SAMPLE_CLIENT, "--out", strOut};
+        const ProcessResult result = testsupport::RunProcess(run);
+        EXPECT_EQ(FailedBadly(result, {"vel_demo: --out " + strOut + ": "}), "") << strOut;
+        EXPECT_EQ(result.strOut, "") << "refused before the session: " << strOut;
+    }
+    EXPECT_EQ(testsupport::ReadFile("a-file"), "not a folder");
+    EXPECT_FALSE(fs::exists("nowhere"));
+}
+
 namespace {
 
 // Command lines and environments made at random from words the tools know

@@ -20,6 +20,7 @@
 #include <new>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -629,8 +630,13 @@ int RunDemo(int argc, char** argv)
         return 2;
     }
     const std::string strShownOut = strOut;
+    // A file, a dangling link or a path through a file is no folder for the
+    // images: refused before the session, not found out at each image.
     fs::create_directories(strOut, ec);
-    strOut = fs::absolute(strOut, ec).string();
+    if (!ec && !fs::is_directory(strOut, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (!ec)
+        strOut = fs::absolute(strOut, ec).string();
     if (ec) {
         std::cerr << "vel_demo: --out " << strShownOut << ": " << ec.message() << "\n";
         return 2;
