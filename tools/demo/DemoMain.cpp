@@ -33,6 +33,7 @@
 #include "tools/checker/Checks.h"
 #include "tools/common/ClientCopy.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/ProgramFolder.h"
 #include "tools/common/SafeFile.h"
 #include "tools/common/ScratchFolder.h"
 #include "tools/common/ToolGuard.h"
@@ -606,7 +607,7 @@ int RunDemo(int argc, char** argv)
     app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", "vel_demo " VELLOGIC_VERSION_STRING);
-    const fs::path programFolder = demo::ProgramFolder(argv[0]);
+    const fs::path programFolder = toolsupport::ProgramFolder(argv[0]);
     const demo::SampleClient sample = demo::DefaultClient(programFolder);
     std::string strFolder = sample.folder.string();
     std::string strOut = ".";
