@@ -14,7 +14,9 @@ namespace checker {
 namespace {
 
 const char kDocsUri[]       = VEL_CHECKS_DOC_URI;
-const char kDocsInstalled[] = VEL_CHECKS_DOC_INSTALLED;   // from the program's folder
+// Where the installed copies lie, from the program's folder: cmake --install's
+// and the Debian package's.
+const char* const kDocsInstalled[] = {VEL_CHECKS_DOC_INSTALLED, VEL_CHECKS_DOC_PACKAGED};
 const char kDocsSource[]    = VEL_CHECKS_DOC_SOURCE;
 
 // Whether a byte stands for itself in a URI path.
@@ -200,9 +202,9 @@ std::string ChecksDocsUri(const std::filesystem::path& programFolder)
     if (kDocsUri[0] != '\0')
         return kDocsUri;
     std::error_code ec;
-    if (!programFolder.empty()) {
-        const std::filesystem::path installed = programFolder / kDocsInstalled;
-        if (std::filesystem::is_regular_file(installed, ec))
+    for (const char* pszInstalled : kDocsInstalled) {
+        const std::filesystem::path installed = programFolder / pszInstalled;
+        if (!programFolder.empty() && std::filesystem::is_regular_file(installed, ec))
             return FileUri(installed.lexically_normal().string(), false);
     }
     return FileUri(kDocsSource, false);
