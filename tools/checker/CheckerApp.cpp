@@ -234,6 +234,13 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         options.strProgram = argv[0];
     if (options.vecFolders.empty())
         options.vecFolders.push_back(".");
+    // "" would read as the working folder, and its report would name no folder.
+    for (const std::string& strFolder : options.vecFolders)
+        if (strFolder.empty()) {
+            err << "vel_checker: an empty folder name: name the folder (none for the working "
+                   "folder)\n";
+            return kExitUnreadable;
+        }
     if (options.bJsonAlias)
         err << "vel_checker: --json is deprecated and will mean --format json: use --state "
                "(docs/checks.md)\n";
