@@ -8,7 +8,7 @@
 #   MsvcSdk       Windows: VelLogic.lib and VelLogic.def for MSVC-built hosts
 #   HostStandins  our stand-ins for the host's three libraries: the library needs
 #                 a host's libraries to load, and off Windows only these exist
-#   Tools         vel_checker, veldat;  Demo  vel_demo and the sample client
+#   Tools         vel_checker, veldat, docs/checks.md (Linux);  Demo  vel_demo and the sample client
 #   SdkDocs       docs/abi.md, docs/data-files.md, docs/sdk.md, CHANGELOG.md (and on
 #                 Windows the SDK's README.md);  Docs  the rest
 include(GNUInstallDirs)
@@ -161,6 +161,13 @@ endif()
 vel_install(Docs FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/architecture.md
                        ${PROJECT_SOURCE_DIR}/docs/performance.md ${PROJECT_SOURCE_DIR}/docs/reliability.md
             DESTINATION ${vel_docdir} COMPONENT Docs)
+if(TARGET vel_checker AND NOT WIN32)
+  # The checker's manual, with the JSON form's schema it links: the installed
+  # checker's SARIF rules link this copy (tools/checker/SarifReport.cpp).
+  vel_install(Tools FILES ${PROJECT_SOURCE_DIR}/docs/checks.md
+                          ${PROJECT_SOURCE_DIR}/docs/findings.schema.json
+              DESTINATION ${vel_docdir} COMPONENT Tools)
+endif()
 
 # The CMake package: find_package(VelLogic) gives VelLogic::vellogic. A
 # consumer asking for another major version is refused by the version file.

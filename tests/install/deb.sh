@@ -79,6 +79,12 @@ c++ -std=c++17 -o "$scratch/pc-consumer/vel_consumer" "$source_dir/tests/install
     $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs vellogic) -Wl,-rpath,"$libdir"
 run "$scratch/pc-consumer/vel_consumer"
 run "$root/usr/bin/vel_checker" "$root/usr/share/vellogic/examples/client"
+# Its SARIF rules link the checks.md of its package, where the package put it.
+"$root/usr/bin/vel_checker" "$root/usr/share/vellogic/examples/client" --format sarif \
+  >"$scratch/checker.sarif" || fail "the packaged vel_checker failed in the SARIF form"
+grep -q "\"helpUri\": \"file://$root/usr/share/doc/vellogic-tools/checks.md#vl101-" \
+  "$scratch/checker.sarif" ||
+  fail "the packaged vel_checker links: $(grep -m1 helpUri "$scratch/checker.sarif")"
 run "$root/usr/bin/vel_demo" --out images
 grep -q '(the installed sample client)$' "$scratch/run.log" ||
   fail "the packaged vel_demo did not run on the packaged sample client"

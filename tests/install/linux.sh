@@ -131,5 +131,13 @@ grep -q '^== client folder share/vellogic/examples/client (the installed sample 
 grep -q "^== loading the logic library libvellogic.so.$major$" "$scratch/demo.txt" ||
   fail "the installed vel_demo did not load libvellogic.so.$major"
 [ -f "$scratch/demo-run/images/demo-mode2.png" ] || fail "the installed vel_demo drew no images"
+# The moved checker, started through PATH, links the rules of its SARIF form
+# to the checks.md installed with it, not to this source tree's.
+(cd "$scratch/demo-run" && PATH="$scratch/moved/bin:$PATH" vel_checker \
+   "$scratch/moved/share/vellogic/examples/client" --format sarif >"$scratch/checker.sarif") ||
+  fail "the installed vel_checker failed on the installed sample client"
+grep -q "\"helpUri\": \"file://$scratch/moved/share/doc/VelLogic/checks.md#vl101-file-unreadable\"" \
+  "$scratch/checker.sarif" ||
+  fail "the installed vel_checker links: $(grep -m1 helpUri "$scratch/checker.sarif")"
 
 echo "install test: $prefix held VelLogic $version; both consumers and the installed demo ran"

@@ -188,6 +188,14 @@ TEST(Checker, CleanFolderAndSampleClientHaveNoFindings)
 TEST(Checker, UnreadableFolderOrFileAndBadCommandLineGiveTwo)
 {
     WriteClient();
+    // An empty name (a script's unset variable) is no folder, not the working folder.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{""}, {".", ""}, {"", "--state"}}) {
+        const CheckerRun empty = RunChecker(args);
+        EXPECT_EQ(empty.nStatus, 2) << empty.strOut;
+        EXPECT_EQ(empty.strOut, "");
+        EXPECT_NE(empty.strErr.find("an empty folder name"), std::string::npos) << empty.strErr;
+    }
     std::filesystem::remove("ini/EffectChange.ini");
     CheckerRun run = RunChecker({"."});
     EXPECT_EQ(run.nStatus, 2);

@@ -190,6 +190,50 @@ TEST(ToolsHostileSetup, AFontFileTheDemoCannotUseIsRefused)
     }
 }
 
+TEST(ToolsHostileSetup, ARelativeTemporaryFolderIsTheWorkingFolders)
+{
+    // The tools work inside their scratch folder: a TMPDIR relative to where
+    // they started must still lead to the copy of the client.
+    fs::create_directories("work/tmp");
+    struct Case {
+        std::vector<std::string> args;
+        std::string              strLoaded;   // in the output when the client was read
+    };
+    const Case cases[] = {
+        {{kChecker, VEL_SAMPLE_CLIENT, "--state"}, "\"WeaponGlowRed\""},
+        {{kDemo, VEL_SAMPLE_CLIENT, "--out", Here("images")}, "ini/EffectChange.ini gave 12 change names"},
+    };
+    for (const Case& c : cases) {
+        ProcessSetup run;
+        run.args = c.args;
+        run.strFolder = Here("work");
+        run.setEnv["TMPDIR"] = "tmp";
+        const ProcessResult result = testsupport::RunProcess(run);
+        ASSERT_EQ(testsupport::Misbehaviour(result), "");
+        EXPECT_EQ(result.nExit, 0) << c.args[0] << ": " << result.strErr;
+        EXPECT_NE(result.strOut.find(c.strLoaded), std::string::npos) << c.args[0] << "\n"
+                                                                      << result.strOut;
+        EXPECT_TRUE(fs::is_empty("work/tmp")) << c.args[0];
+    }
+}
+
+TEST(ToolsHostileSetup, AnImagesFolderThatIsNoFolderIsRefused)
+{
+    // Each would fail at every image: the session must not run at all.
+    testsupport::WriteFile("a-file", "not a folder");
+    fs::create_symlink(Here("nowhere"), "dangling");
+    const std::string strCases[] = {Here("a-file"), Here("dangling"), Here("a-file/images")};
+    for (const std::string& strOut : strCases) {
+        ProcessSetup run;
+        run.args = {kDemo, VEL_SAMPLE_CLIENT, "--out", strOut};
+        const ProcessResult result = testsupport::RunProcess(run);
+        EXPECT_EQ(FailedBadly(result, {"vel_demo: --out " + strOut + ": "}), "") << strOut;
+        EXPECT_EQ(result.strOut, "") << "refused before the session: " << strOut;
+    }
+    EXPECT_EQ(testsupport::ReadFile("a-file"), "not a folder");
+    EXPECT_FALSE(fs::exists("nowhere"));
+}
+
 namespace {
 
 // Command lines and environments made at random from words the tools know

@@ -29,6 +29,7 @@
 #include "tools/checker/SarifReport.h"
 #include "tools/checker/TextReport.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/ProgramFolder.h"
 #include "tools/common/SafeFile.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +61,7 @@ const std::map<std::string, Format> kFormats = {
 
 // What the command line asked for.
 struct Options {
+    std::string              strProgram;   // argv[0]
     std::vector<std::string> vecFolders;
     Format                   format = Format::Text;
     std::string              strOutput;
@@ -101,7 +103,9 @@ std::string Render(const Options& options, const std::vector<checker::FolderRepo
     case Format::Json:
         return checker::RenderJson(vecReports, WorstExit(vecReports));
     case Format::Sarif:
-        return checker::RenderSarif(vecReports);
+        return checker::RenderSarif(
+            vecReports,
+            checker::ChecksDocsUri(toolsupport::ProgramFolder(options.strProgram.c_str())));
     case Format::Html:
     case Format::Text:
         break;
@@ -233,8 +237,17 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return kExitUnreadable;
     }
     options.format = kFormats.at(strFormat);
+    if (argc > 0 && argv[0] != nullptr)
+        options.strProgram = argv[0];
     if (options.vecFolders.empty())
         options.vecFolders.push_back(".");
+    // "" would read as the working folder, and its report would name no folder.
+    for (const std::string& strFolder : options.vecFolders)
+        if (strFolder.empty()) {
+            err << "vel_checker: an empty folder name: name the folder (none for the working "
+                   "folder)\n";
+            return kExitUnreadable;
+        }
     if (options.bJsonAlias)
         err << "vel_checker: --json is deprecated and will mean --format json: use --state "
                "(docs/checks.md)\n";

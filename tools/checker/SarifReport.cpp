@@ -13,7 +13,11 @@ namespace checker {
 
 namespace {
 
-const char kDocsUri[] = VEL_CHECKS_DOC_URI;
+const char kDocsUri[]       = VEL_CHECKS_DOC_URI;
+// Where the installed copies lie, from the program's folder: cmake --install's
+// and the Debian package's.
+const char* const kDocsInstalled[] = {VEL_CHECKS_DOC_INSTALLED, VEL_CHECKS_DOC_PACKAGED};
+const char kDocsSource[]    = VEL_CHECKS_DOC_SOURCE;
 
 // Whether a byte stands for itself in a URI path.
 bool IsUriPathByte(unsigned char ch)
@@ -55,7 +59,7 @@ void AppendMessage(std::string& strOut, int nIndent, const std::string& strText)
 }
 
 // Appends the rules as SARIF reportingDescriptors, in code order.
-void AppendRules(std::string& strOut, int nIndent)
+void AppendRules(std::string& strOut, int nIndent, const std::string& strDocsUri)
 {
     const std::vector<Rule>& rules = Rules();
     AppendJsonArray(strOut, nIndent, rules.size(), [&](std::size_t i) {
@@ -65,7 +69,7 @@ void AppendRules(std::string& strOut, int nIndent)
         AppendMessage(j.Key("shortDescription"), nIndent + 4, rule.pszSummary);
         AppendMessage(j.Key("fullDescription"), nIndent + 4, rule.pszHelp);
         AppendMessage(j.Key("help"), nIndent + 4, rule.pszHelp);
-        j.Str("helpUri", std::string(kDocsUri) + "#" + Anchor(rule));
+        j.Str("helpUri", strDocsUri + "#" + Anchor(rule));
         JsonObject config(j.Key("defaultConfiguration"), nIndent + 4);
         config.Str("level", LevelOf(rule.severity));
         config.Close();
@@ -125,7 +129,7 @@ void AppendResult(std::string& strOut, int nIndent, const FolderReport& report, 
 
 // Appends one folder as a SARIF run at the indent nIndent.
 void AppendRun(std::string& strOut, int nIndent, const FolderReport& report,
-               const std::string& strRules)
+               const std::string& strRules, const std::string& strDocsUri)
 {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::absolute(report.strFolder, ec);
@@ -135,7 +139,7 @@ void AppendRun(std::string& strOut, int nIndent, const FolderReport& report,
     driver.Str("name", "vel_checker")
         .Str("version", VELLOGIC_VERSION_STRING)
         .Str("semanticVersion", VELLOGIC_VERSION_STRING)
-        .Str("informationUri", kDocsUri)
+        .Str("informationUri", strDocsUri)
         .Raw("rules", strRules);
     driver.Close();
     tool.Close();
@@ -193,15 +197,33 @@ std::string FileUri(const std::string& strAbsolute, bool bFolder)
     return str;
 }
 
+std::string ChecksDocsUri(const std::filesystem::path& programFolder)
+{
+    if (kDocsUri[0] != '\0')
+        return kDocsUri;
+    std::error_code ec;
+    for (const char* pszInstalled : kDocsInstalled) {
+        const std::filesystem::path installed = programFolder / pszInstalled;
+        if (!programFolder.empty() && std::filesystem::is_regular_file(installed, ec))
+            return FileUri(installed.lexically_normal().string(), false);
+    }
+    return FileUri(kDocsSource, false);
+}
+
 std::string RenderSarif(const std::vector<FolderReport>& vecReports)
 {
+    return RenderSarif(vecReports, ChecksDocsUri({}));
+}
+
+std::string RenderSarif(const std::vector<FolderReport>& vecReports, const std::string& strDocsUri)
+{
     std::string strRules;
-    AppendRules(strRules, 12);
+    AppendRules(strRules, 12, strDocsUri);
     std::string strOut;
     JsonObject log(strOut, 2);
     log.Str("$schema", "https://json.schemastore.org/sarif-2.1.0.json").Str("version", "2.1.0");
     AppendJsonArray(log.Key("runs"), 4, vecReports.size(),
-                    [&](std::size_t i) { AppendRun(strOut, 6, vecReports[i], strRules); });
+                    [&](std::size_t i) { AppendRun(strOut, 6, vecReports[i], strRules, strDocsUri); });
     log.Close();
     strOut += '\n';
     return strOut;

@@ -3,6 +3,7 @@
 // folder as the base of the files' URIs.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,15 @@
 
 namespace checker {
 
-// The report on the folders as one SARIF log, with a final line end.
+// The report on the folders as one SARIF log, with a final line end; the
+// rules' helpUri starts with strDocsUri (docs/checks.md), the source tree's
+// copy when it is not given.
 std::string RenderSarif(const std::vector<FolderReport>& vecReports);
+std::string RenderSarif(const std::vector<FolderReport>& vecReports, const std::string& strDocsUri);
+
+// The URI of docs/checks.md for a checker in programFolder: the one the build
+// was given, else the copy installed with the program, else the source tree's.
+std::string ChecksDocsUri(const std::filesystem::path& programFolder);
 
 // A path as a file: URI (absolute, "/" separated, percent-encoded), ending in
 // "/" when bFolder.

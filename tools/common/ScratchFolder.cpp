@@ -26,11 +26,15 @@ std::string NamedTemporaryFolder()
     return "the system's temporary folder";
 }
 
-// The system's temporary folder; throws ToolError when it is not a folder.
+// The system's temporary folder as an absolute path (a relative TMPDIR is
+// taken from the working folder the tool started in: the tool then works
+// inside its scratch folder); throws ToolError when it is not a folder.
 fs::path TemporaryFolder()
 {
     std::error_code ec;
-    const fs::path temp = fs::temp_directory_path(ec);
+    fs::path temp = fs::temp_directory_path(ec);
+    if (!ec)
+        temp = fs::absolute(temp, ec);
     if (ec)
         throw ToolError("cannot make a scratch folder in " + NamedTemporaryFolder() + ": " +
                         ec.message());

@@ -20,6 +20,7 @@
 #include <new>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -32,6 +33,7 @@
 #include "tools/checker/Checks.h"
 #include "tools/common/ClientCopy.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/ProgramFolder.h"
 #include "tools/common/SafeFile.h"
 #include "tools/common/ScratchFolder.h"
 #include "tools/common/ToolGuard.h"
@@ -605,7 +607,7 @@ int RunDemo(int argc, char** argv)
     app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", "vel_demo " VELLOGIC_VERSION_STRING);
-    const fs::path programFolder = demo::ProgramFolder(argv[0]);
+    const fs::path programFolder = toolsupport::ProgramFolder(argv[0]);
     const demo::SampleClient sample = demo::DefaultClient(programFolder);
     std::string strFolder = sample.folder.string();
     std::string strOut = ".";
@@ -629,8 +631,13 @@ int RunDemo(int argc, char** argv)
         return 2;
     }
     const std::string strShownOut = strOut;
+    // A file, a dangling link or a path through a file is no folder for the
+    // images: refused before the session, not found out at each image.
     fs::create_directories(strOut, ec);
-    strOut = fs::absolute(strOut, ec).string();
+    if (!ec && !fs::is_directory(strOut, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (!ec)
+        strOut = fs::absolute(strOut, ec).string();
     if (ec) {
         std::cerr << "vel_demo: --out " << strShownOut << ": " << ec.message() << "\n";
         return 2;

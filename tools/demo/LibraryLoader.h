@@ -41,8 +41,6 @@ private:
 // The library's file name in this build: the name the library is loaded by
 // at run time ("libvellogic.so.0", "VelLogic.dll").
 const char*       LibraryFileName();
-// The folder that holds this program (found from the system, argv[0] as a fallback).
-std::filesystem::path ProgramFolder(const char* pszArgv0);
 // The candidate export names, ended by an entry with a null name.
 const ExportName* ExportNames();
 

@@ -31,15 +31,6 @@ const char* LibraryFileName()
     return VEL_DEMO_LIBRARY_FILE;
 }
 
-std::filesystem::path ProgramFolder(const char* pszArgv0)
-{
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || path.empty())
-        path = std::filesystem::absolute(pszArgv0, ec);
-    return path.parent_path();
-}
-
 const ExportName* ExportNames()
 {
     static const ExportName s_names[] = {
