@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/CheckerClient.h"
 #include "tools/checker/Checks.h"
 #include "tools/checker/FolderCheck.h"
 #include "tools/checker/JsonReport.h"
@@ -27,41 +28,6 @@
 #include "tools/checker/TextReport.h"
 
 namespace {
-
-const char* const kFiles[] = {checker::kEffectFile1024, checker::kEffectFile800,
-                              checker::kChangeFile, checker::kSelectionFile};
-
-// An effect table of nSections sections, every 50th with an offset that is
-// no number, so that findings are made and folded as in a real folder.
-std::string EffectTableWithMistakes(int nSections)
-{
-    std::string strText;
-    for (int i = 0; i < nSections; ++i) {
-        strText += "[effect" + std::to_string(i) + "]\r\nTitle=sub" + std::to_string(i) +
-                   "\r\nOffsetX=" + (i % 50 == 0 ? std::string("12px") : std::to_string(i % 9)) +
-                   "\r\nOffsetY=-" + std::to_string(i % 13) + "\r\nOffsetZ=0\r\n";
-    }
-    return strText;
-}
-
-// A client folder of about nBytes bytes in all, written below strFolder;
-// gives its exact size.
-size_t WriteClient(const std::string& strFolder, size_t nBytes)
-{
-    // A real client's share: about a third effect tables, the rest selection.
-    const int nSections = std::max(1, static_cast<int>(nBytes / 6 / 59));
-    const int nEntries = std::max(1, static_cast<int>(nBytes * 2 / 3 / 80));
-    const std::string aTexts[] = {EffectTableWithMistakes(nSections),
-                                  EffectTableWithMistakes(nSections),
-                                  bench::ChangeListText(std::max(1, nSections / 10)),
-                                  bench::SelectionText(nEntries, 100)};
-    size_t nSize = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        bench::WriteBytes(strFolder + "/" + kFiles[i], aTexts[i]);
-        nSize += aTexts[i].size();
-    }
-    return nSize;
-}
 
 // The report on the folder, as the checker makes it: each file read, checked
 // and the findings formatted; the seconds it took.
@@ -80,8 +46,8 @@ void BM_CheckerReportGrowth(benchmark::State& state)
     const size_t nSmall = static_cast<size_t>(bench::Scaled(676 * 1024, 32 * 1024));
     bench::ScratchDir small("checker-1x", false);
     bench::ScratchDir large("checker-20x", false);
-    const size_t nSmallBytes = WriteClient(small.Path(), nSmall);
-    const size_t nLargeBytes = WriteClient(large.Path(), nSmall * 20);
+    const size_t nSmallBytes = bench::WriteCheckerClient(small.Path(), nSmall);
+    const size_t nLargeBytes = bench::WriteCheckerClient(large.Path(), nSmall * 20);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::vector<double> vecRatios;
     double dSmallPerByte = 0;
@@ -125,7 +91,7 @@ void BM_CheckerFormats20x(benchmark::State& state)
 {
     const size_t nSmall = static_cast<size_t>(bench::Scaled(676 * 1024, 32 * 1024));
     bench::ScratchDir large("checker-forms-20x", false);
-    WriteClient(large.Path(), nSmall * 20);
+    bench::WriteCheckerClient(large.Path(), nSmall * 20);
     std::vector<double> vecText, vecJson, vecSarif;
     size_t nFindings = 0;
     size_t nJsonBytes = 0;
@@ -173,7 +139,7 @@ void BM_CheckerTextAgainstBaseline(benchmark::State& state)
     const char* pszBaseline = std::getenv("VEL_CHECKER_BASELINE");
     const size_t nSmall = static_cast<size_t>(bench::Scaled(676 * 1024, 32 * 1024));
     bench::ScratchDir large("checker-baseline-20x", false);
-    WriteClient(large.Path(), nSmall * 20);
+    bench::WriteCheckerClient(large.Path(), nSmall * 20);
     std::vector<double> vecRatios;
     for (auto _ : state) {
         // Alternating which goes first keeps a warm cache from favouring one.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/CheckerClient.h"
 #include "tools/checker/Checks.h"
 #include "tools/checker/ClientView.h"
 #include "tools/checker/FolderCheck.h"
@@ -25,40 +26,6 @@
 #include "tools/checker/TextReport.h"
 
 namespace {
-
-const char* const kFiles[] = {checker::kEffectFile1024, checker::kEffectFile800,
-                              checker::kChangeFile, checker::kSelectionFile};
-
-// An effect table of nSections sections, every 50th with an offset that is
-// no number (the table CheckerBench.cpp makes).
-std::string EffectTableWithMistakes(int nSections)
-{
-    std::string strText;
-    for (int i = 0; i < nSections; ++i) {
-        strText += "[effect" + std::to_string(i) + "]\r\nTitle=sub" + std::to_string(i) +
-                   "\r\nOffsetX=" + (i % 50 == 0 ? std::string("12px") : std::to_string(i % 9)) +
-                   "\r\nOffsetY=-" + std::to_string(i % 13) + "\r\nOffsetZ=0\r\n";
-    }
-    return strText;
-}
-
-// A client folder of about nBytes bytes in all, written below strFolder, in
-// CheckerBench.cpp's shares; gives its exact size.
-size_t WriteClient(const std::string& strFolder, size_t nBytes)
-{
-    const int nSections = std::max(1, static_cast<int>(nBytes / 6 / 59));
-    const int nEntries = std::max(1, static_cast<int>(nBytes * 2 / 3 / 80));
-    const std::string aTexts[] = {EffectTableWithMistakes(nSections),
-                                  EffectTableWithMistakes(nSections),
-                                  bench::ChangeListText(std::max(1, nSections / 10)),
-                                  bench::SelectionText(nEntries, 100)};
-    size_t nSize = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        bench::WriteBytes(strFolder + "/" + kFiles[i], aTexts[i]);
-        nSize += aTexts[i].size();
-    }
-    return nSize;
-}
 
 // One form's run on a folder: its seconds, the output's size and the findings.
 struct FormRun {
@@ -110,8 +77,8 @@ void BM_HtmlReport(benchmark::State& state)
     const size_t nSmall = static_cast<size_t>(bench::Scaled(676 * 1024, 32 * 1024));
     bench::ScratchDir small("report-1x", false);
     bench::ScratchDir large("report-20x", false);
-    const size_t nSmallBytes = WriteClient(small.Path(), nSmall);
-    const size_t nLargeBytes = WriteClient(large.Path(), nSmall * 20);
+    const size_t nSmallBytes = bench::WriteCheckerClient(small.Path(), nSmall);
+    const size_t nLargeBytes = bench::WriteCheckerClient(large.Path(), nSmall * 20);
     std::vector<double> vecHtmlSeconds;
     std::vector<double> vecToText;
     std::vector<double> vecGrowth;
