@@ -163,6 +163,8 @@ bool NamesTitle(const AniSelectionText& strTitle)
 
 AniSelectionText::AniSelectionText() : m_psz(kEmptyText + 1) {}
 
+AniTextPool::AniTextPool() : m_ppBlocks(m_apNoBlocks), m_apNoBlocks{kEmptyText + 1} {}
+
 AniTextPool::~AniTextPool()
 {
     Clear();
@@ -181,11 +183,14 @@ std::uint32_t AniTextPool::Add(std::string_view str)
             throw std::bad_alloc();
         char* pBlock = new char[kPoolBlockSize];
         try {
+            if (m_vecBlocks.empty())
+                m_vecBlocks.push_back(m_apNoBlocks[0]);   // block 0: the empty text
             m_vecBlocks.push_back(pBlock);
         } catch (...) {
             delete[] pBlock;
             throw;
         }
+        m_ppBlocks = m_vecBlocks.data();
         m_pFree = pBlock;
         m_nFree = kPoolBlockSize;
     }
@@ -195,7 +200,7 @@ std::uint32_t AniTextPool::Add(std::string_view str)
     p[nLen + 1] = '\0';
     m_pFree += nNeed;
     m_nFree -= nNeed;
-    // The text starts one byte into its place, so no text's reference is kEmpty.
+    // Blocks of texts start at 1, so no text's reference is kEmpty.
     const size_t nBlock = m_vecBlocks.size() - 1;
     const size_t nPlace = static_cast<size_t>(p + 1 - m_vecBlocks[nBlock]);
     return static_cast<std::uint32_t>((nBlock << kBlockBits) | nPlace);
@@ -203,9 +208,11 @@ std::uint32_t AniTextPool::Add(std::string_view str)
 
 void AniTextPool::Clear()
 {
-    for (char* pBlock : m_vecBlocks)
-        delete[] pBlock;
+    // Block 0 is not the pool's own.
+    for (size_t i = 1; i < m_vecBlocks.size(); ++i)
+        delete[] m_vecBlocks[i];
     m_vecBlocks.clear();
+    m_ppBlocks = m_apNoBlocks;
     m_pFree = nullptr;
     m_nFree = 0;
 }

@@ -34,27 +34,31 @@ private:
 
 // Blocks that hold the selection table's texts; a text never moves, and all
 // go together. A text is known by a 32-bit reference (its block and its place
-// in the block), so that an entry holds four of them in 16 bytes.
+// in the block), so that an entry holds four of them in 16 bytes. Block 0 is
+// the empty text alone, so a reference is read with no test for it.
 class AniTextPool {
 public:
     static const std::uint32_t kEmpty = 0;   // the reference of the empty text
 
-                        AniTextPool() = default;
+                        AniTextPool();
                         ~AniTextPool();
                         AniTextPool(const AniTextPool&) = delete;
     AniTextPool&        operator=(const AniTextPool&) = delete;
     std::uint32_t       Add(std::string_view str);   // cut to 255 bytes; throws bad_alloc
     // The text of a reference that Add returned (kEmpty: the empty text).
     AniSelectionText    Text(std::uint32_t nRef) const
-                        { return nRef == kEmpty ? AniSelectionText()
-                                 : AniSelectionText(m_vecBlocks[nRef >> kBlockBits] + (nRef & kPlaceMask)); }
+                        { return AniSelectionText(m_ppBlocks[nRef >> kBlockBits] + (nRef & kPlaceMask)); }
     void                Clear();                     // frees every block
 
 private:
     static const unsigned      kBlockBits = 16;                          // 64 KB blocks
     static const std::uint32_t kPlaceMask = (std::uint32_t(1) << kBlockBits) - 1;
 
-    std::vector<char*>  m_vecBlocks;
+    // The blocks by number, read by Text with no detour through the vector:
+    // m_vecBlocks' own array once it has blocks, m_apNoBlocks before.
+    const char* const*       m_ppBlocks;
+    const char*              m_apNoBlocks[1];   // block 0 alone, while no text was added
+    std::vector<const char*> m_vecBlocks;       // block 0 (not owned), then the pool's own
     char*               m_pFree = nullptr;
     size_t              m_nFree = 0;
 };
