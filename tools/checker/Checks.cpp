@@ -11,6 +11,7 @@
 
 #include "base/VelConvert.h"
 #include "base/VelIni.h"
+#include "tools/checker/JsonText.h"
 #include "tools/checker/SourceLines.h"
 
 namespace checker {
@@ -679,35 +680,13 @@ bool IsControlByte(unsigned char ch)
     return (ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || ch == 0x7F;
 }
 
-// The length of the valid UTF-8 sequence at strBytes[i] (1 for ASCII); 0 when
-// the bytes there are no UTF-8.
-size_t Utf8Length(const std::string& strBytes, size_t i)
-{
-    const unsigned char ch = static_cast<unsigned char>(strBytes[i]);
-    if (ch < 0x80)
-        return 1;
-    const size_t nLen = ch >= 0xC2 && ch <= 0xDF ? 2 : ch >= 0xE0 && ch <= 0xEF ? 3
-                      : ch >= 0xF0 && ch <= 0xF4 ? 4 : 0;
-    if (nLen == 0 || i + nLen > strBytes.size())
-        return 0;
-    for (size_t k = 1; k < nLen; ++k)
-        if ((static_cast<unsigned char>(strBytes[i + k]) & 0xC0) != 0x80)
-            return 0;
-    const unsigned char ch2 = static_cast<unsigned char>(strBytes[i + 1]);
-    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-    if ((ch == 0xE0 && ch2 < 0xA0) || (ch == 0xED && ch2 > 0x9F) || (ch == 0xF0 && ch2 < 0x90) ||
-        (ch == 0xF4 && ch2 > 0x8F))
-        return 0;
-    return nLen;
-}
-
 // The offset of the first multibyte sequence of a text that is valid UTF-8
 // from nStart on; npos when the text is no UTF-8 or plain ASCII.
 size_t FirstUtf8Sequence(const std::string& strBytes, size_t nStart)
 {
     size_t nFirst = std::string::npos;
     for (size_t i = nStart; i < strBytes.size();) {
-        const size_t nLen = Utf8Length(strBytes, i);
+        const size_t nLen = Utf8SequenceAt(strBytes, i);
         if (nLen == 0)
             return std::string::npos;
         if (nLen > 1 && nFirst == std::string::npos)

@@ -4,9 +4,6 @@
 
 namespace checker {
 
-namespace {
-
-// The length of the valid UTF-8 sequence at str[i]; 0 when it is none.
 std::size_t Utf8SequenceAt(std::string_view str, std::size_t i)
 {
     const unsigned char ch = static_cast<unsigned char>(str[i]);
@@ -24,8 +21,6 @@ std::size_t Utf8SequenceAt(std::string_view str, std::size_t i)
         return 0;
     return nLen;
 }
-
-} // namespace
 
 void AppendJsonString(std::string& strOut, std::string_view str)
 {

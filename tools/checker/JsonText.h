@@ -9,6 +9,11 @@
 
 namespace checker {
 
+// The length of the valid UTF-8 sequence at str[i] (1 for ASCII); 0 when the
+// bytes there are no UTF-8 (overlong forms, surrogates and code points past
+// U+10FFFF included).
+std::size_t Utf8SequenceAt(std::string_view str, std::size_t i);
+
 // Appends a JSON string literal of UTF-8 text; a byte that is no UTF-8 becomes
 // U+FFFD, control characters \u00XX escapes.
 void AppendJsonString(std::string& strOut, std::string_view str);
