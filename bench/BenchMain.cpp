@@ -112,16 +112,6 @@ private:
     bool                                       m_bFailed = false;
 };
 
-// The median of values (sorted here); NaN for none.
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return std::nan("");
-    std::sort(values.begin(), values.end());
-    size_t nMid = values.size() / 2;
-    return values.size() % 2 != 0 ? values[nMid] : (values[nMid - 1] + values[nMid]) / 2;
-}
-
 // The figures of one comparison of two runs: paired ratios and both sides' times.
 struct PairedFigures {
     std::vector<double> ratios;     // library / peer, one per repetition both ran in

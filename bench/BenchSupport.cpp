@@ -1,6 +1,8 @@
 // Shared pieces of the benchmarks (see BenchSupport.h).
 #include "bench/BenchSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +137,15 @@ size_t NamePairHash::operator()(const NamePair& key) const
 {
     size_t h = std::hash<std::string_view>()(key.first);
     return h ^ (std::hash<std::string_view>()(key.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const size_t nMid = values.size() / 2;
+    return values.size() % 2 != 0 ? values[nMid] : (values[nMid - 1] + values[nMid]) / 2;
 }
 
 } // namespace bench

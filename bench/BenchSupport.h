@@ -51,6 +51,9 @@ private:
     std::string m_strPrevious;
 };
 
+// The median of values (the middle two's mean for an even count); NaN for none.
+double      Median(std::vector<double> values);
+
 // Writes bytes to a file below the working directory, creating its folders.
 void        WriteBytes(const std::string& strPath, const std::string& strBytes);
 

@@ -62,8 +62,7 @@ void BM_CheckerReportGrowth(benchmark::State& state)
         state.SetIterationTime(dSmall + dLarge);
     }
     std::filesystem::current_path(previous);
-    std::sort(vecRatios.begin(), vecRatios.end());
-    const double dMedian = vecRatios.empty() ? 0 : vecRatios[vecRatios.size() / 2];
+    const double dMedian = bench::Median(vecRatios);
     state.counters["ratio_per_byte_20x_to_1x_median"] = dMedian;
     state.counters["ns_per_byte_1x"] = dSmallPerByte * 1e9;
     state.counters["ns_per_byte_20x"] = dLargePerByte * 1e9;
@@ -78,13 +77,6 @@ BENCHMARK(BM_CheckerReportGrowth)->UseManualTime()->Unit(benchmark::kMillisecond
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The median of a list of values (0 when empty).
-double Median(std::vector<double> vecValues)
-{
-    std::sort(vecValues.begin(), vecValues.end());
-    return vecValues.empty() ? 0 : vecValues[vecValues.size() / 2];
 }
 
 void BM_CheckerFormats20x(benchmark::State& state)
@@ -112,10 +104,13 @@ void BM_CheckerFormats20x(benchmark::State& state)
         nFindings = vecReports[0].vecFindings.size();
         state.SetIterationTime(vecText.back());
     }
-    const double dWorst = std::max({Median(vecText), Median(vecJson), Median(vecSarif)});
-    state.counters["text_s_median"] = Median(vecText);
-    state.counters["json_s_median"] = Median(vecJson);
-    state.counters["sarif_s_median"] = Median(vecSarif);
+    const double dText = bench::Median(vecText);
+    const double dJson = bench::Median(vecJson);
+    const double dSarif = bench::Median(vecSarif);
+    const double dWorst = std::max({dText, dJson, dSarif});
+    state.counters["text_s_median"] = dText;
+    state.counters["json_s_median"] = dJson;
+    state.counters["sarif_s_median"] = dSarif;
     state.counters["findings"] = static_cast<double>(nFindings);
     state.counters["json_bytes_per_finding"] =
         nFindings == 0 ? 0 : static_cast<double>(nJsonBytes) / static_cast<double>(nFindings);
@@ -151,7 +146,7 @@ void BM_CheckerTextAgainstBaseline(benchmark::State& state)
         vecRatios.push_back(dBaseline > 0 ? dOurs / dBaseline : 0);
         state.SetIterationTime(dOurs);
     }
-    const double dMedian = Median(vecRatios);
+    const double dMedian = bench::Median(vecRatios);
     state.counters["ratio_to_baseline_median"] = dMedian;
     state.SetLabel(dMedian <= 1.0 ? "text form no slower than the baseline"
                                   : "text form slower than the baseline");

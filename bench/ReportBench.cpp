@@ -10,7 +10,6 @@
 //   vel_report_bench [--vel_quick] [benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -65,13 +64,6 @@ FormRun TimeHtml(const std::string& strFolder)
     return run;
 }
 
-// The median of a list (the list is sorted).
-double Median(std::vector<double>& vec)
-{
-    std::sort(vec.begin(), vec.end());
-    return vec.empty() ? 0 : vec[vec.size() / 2];
-}
-
 void BM_HtmlReport(benchmark::State& state)
 {
     const size_t nSmall = static_cast<size_t>(bench::Scaled(676 * 1024, 32 * 1024));
@@ -94,10 +86,10 @@ void BM_HtmlReport(benchmark::State& state)
                             (smallHtml.dSeconds / static_cast<double>(nSmallBytes)));
         state.SetIterationTime(largeText.dSeconds + largeHtml.dSeconds + smallHtml.dSeconds);
     }
-    const double dSeconds = Median(vecHtmlSeconds);
+    const double dSeconds = bench::Median(vecHtmlSeconds);
     state.counters["html_20x_seconds_median"] = dSeconds;
-    state.counters["html_to_text_20x_median"] = Median(vecToText);
-    state.counters["ratio_per_byte_20x_to_1x_median"] = Median(vecGrowth);
+    state.counters["html_to_text_20x_median"] = bench::Median(vecToText);
+    state.counters["ratio_per_byte_20x_to_1x_median"] = bench::Median(vecGrowth);
     state.counters["page_bytes_1x"] = static_cast<double>(smallHtml.nBytes);
     state.counters["page_bytes_20x"] = static_cast<double>(largeHtml.nBytes);
     state.counters["findings_1x"] = static_cast<double>(smallHtml.nFindings);
