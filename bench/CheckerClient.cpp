@@ -26,8 +26,6 @@ std::string EffectTableWithMistakes(int nSections)
 
 std::size_t WriteCheckerClient(const std::string& strFolder, std::size_t nBytes)
 {
-    const char* const kFiles[] = {checker::kEffectFile1024, checker::kEffectFile800,
-                                  checker::kChangeFile, checker::kSelectionFile};
     const int nSections = std::max(1, static_cast<int>(nBytes / 6 / 59));
     const int nEntries = std::max(1, static_cast<int>(nBytes * 2 / 3 / 80));
     const std::string aTexts[] = {EffectTableWithMistakes(nSections),
@@ -36,7 +34,7 @@ std::size_t WriteCheckerClient(const std::string& strFolder, std::size_t nBytes)
                                   SelectionText(nEntries, 100)};
     std::size_t nSize = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-        WriteBytes(strFolder + "/" + kFiles[i], aTexts[i]);
+        WriteBytes(strFolder + "/" + checker::kClientFiles[i], aTexts[i]);
         nSize += aTexts[i].size();
     }
     return nSize;

@@ -130,8 +130,7 @@ bool SamePlace(const fs::path& a, const fs::path& b)
 std::string OutputProblem(const Options& options)
 {
     for (const std::string& strFolder : options.vecFolders) {
-        for (const char* pszFile : {checker::kEffectFile1024, checker::kEffectFile800,
-                                    checker::kChangeFile, checker::kSelectionFile})
+        for (const char* pszFile : checker::kClientFiles)
             if (SamePlace(options.strOutput, fs::path(strFolder) / pszFile))
                 return "is one of the data files read (" + strFolder + "/" + pszFile + ")";
         if (SamePlace(options.strOutput, strFolder))

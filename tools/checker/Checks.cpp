@@ -20,6 +20,7 @@ const char* const kEffectFile1024 = "ini/My3DEffect1024.ini";
 const char* const kEffectFile800  = "ini/My3DEffect800.ini";
 const char* const kChangeFile     = "ini/EffectChange.ini";
 const char* const kSelectionFile  = "ini/AniSelection.ini";
+const char* const kClientFiles[4] = {kEffectFile1024, kEffectFile800, kChangeFile, kSelectionFile};
 
 namespace {
 

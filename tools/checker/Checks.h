@@ -15,6 +15,8 @@ extern const char* const kEffectFile1024;
 extern const char* const kEffectFile800;
 extern const char* const kChangeFile;
 extern const char* const kSelectionFile;
+// The four, in the order the checker reads and checks them.
+extern const char* const kClientFiles[4];
 
 // Each check takes the file's bytes and adds what it finds; the replay of
 // the client's read opens the same file below the working directory.

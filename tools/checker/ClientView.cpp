@@ -13,16 +13,14 @@
 #include "ani/MyAniMgr.h"
 #include "effect/My3DEffectConfig.h"
 #include "standin/data/StandinData.h"
+#include "tools/checker/Checks.h"
 #include "tools/checker/SourceLines.h"
 
 namespace checker {
 
-const char* const kViewChangeFile    = "ini/EffectChange.ini";
-const char* const kViewSelectionFile = "ini/AniSelection.ini";
-
 const char* EffectFileOfMode(int nMode)
 {
-    return nMode == 0 ? "ini/My3DEffect1024.ini" : "ini/My3DEffect800.ini";
+    return nMode == 0 ? kEffectFile1024 : kEffectFile800;
 }
 
 namespace {
@@ -167,7 +165,7 @@ std::vector<ChangeRow> ChangeRows(const CMy3DEffectConfig& config)
 // (headers are names too in this file).
 void FindChangeLines(ClientView& view, const std::vector<SourceFile>& vecFiles)
 {
-    const FileLines lines = LinesOf(vecFiles, kViewChangeFile, view.mapTexts);
+    const FileLines lines = LinesOf(vecFiles, kChangeFile, view.mapTexts);
     std::vector<const SourceLine*> vecRead;
     if (lines.pText != nullptr)
         for (const SourceLine& line : lines.pText->Lines())
@@ -278,7 +276,7 @@ std::vector<SelectionRow> SelectionRows(IVelLogic& logic, CMyAniMgr& mgr, int* a
 // Each selection entry's section header, and each mode's key line.
 void FindSelectionLines(ClientView& view, const std::vector<SourceFile>& vecFiles)
 {
-    const FileLines lines = LinesOf(vecFiles, kViewSelectionFile, view.mapTexts);
+    const FileLines lines = LinesOf(vecFiles, kSelectionFile, view.mapTexts);
     const std::vector<const SourceSection*> vecSections = EntrySections(lines);
     for (size_t i = 0; i < view.vecSelection.size() && i < vecSections.size(); ++i) {
         SelectionRow& row = view.vecSelection[i];

@@ -22,11 +22,9 @@ const int kScreenModes = 3;
 // client would be too large to open; the whole state is in --state.
 const size_t kMaxViewRows = 10000;
 
-// The data file the effect table of a screen mode is read from.
+// The data file the effect table of a screen mode is read from (kEffectFile1024
+// or kEffectFile800 of Checks.h).
 const char* EffectFileOfMode(int nMode);
-// The change list file and the selection file.
-extern const char* const kViewChangeFile;
-extern const char* const kViewSelectionFile;
 
 // One effect name in one mode's table.
 struct EffectCell {

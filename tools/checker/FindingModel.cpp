@@ -141,4 +141,25 @@ std::string ShownPath(const FolderReport& report, const std::string& strFile)
     return strFolder + chSeparator + strShown;
 }
 
+const char* SeverityWord(Severity severity)
+{
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+std::size_t ErrorCount(const FolderReport& report)
+{
+    std::size_t nErrors = 0;
+    for (const Finding& f : report.vecFindings)
+        nErrors += f.severity == Severity::Error;
+    return nErrors;
+}
+
+int FileIndex(const FolderReport& report, const std::string& strFile)
+{
+    for (std::size_t i = 0; i < report.vecFiles.size(); ++i)
+        if (report.vecFiles[i].strFile == strFile)
+            return static_cast<int>(i);
+    return -1;
+}
+
 } // namespace checker

@@ -57,6 +57,13 @@ struct FolderReport {
     std::string              strError;       // why the folder itself was not checked; empty when it was
 };
 
+// The word of a severity in every form: "error" or "warning".
+const char*              SeverityWord(Severity severity);
+// How many of a folder's findings are errors (the others are warnings).
+std::size_t              ErrorCount(const FolderReport& report);
+// The index of a file in a folder's vecFiles; -1 when it is none of them.
+int                      FileIndex(const FolderReport& report, const std::string& strFile);
+
 // The path shown for a file of a folder: the folder as given, then the file,
 // with one separator style throughout.
 std::string ShownPath(const FolderReport& report, const std::string& strFile);

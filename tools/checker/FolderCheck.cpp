@@ -12,8 +12,6 @@ namespace checker {
 
 namespace {
 
-const char* const kClientFiles[] = {kEffectFile1024, kEffectFile800, kChangeFile, kSelectionFile};
-
 // Why a folder cannot be checked; empty when it can. The folder is looked up
 // as its files are opened, so a path of any length the client runs in works.
 std::string FolderProblem(const std::string& strFolder)

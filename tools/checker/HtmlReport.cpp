@@ -9,6 +9,7 @@
 
 #include <vellogic/Version.h>
 
+#include "tools/checker/Checks.h"
 #include "tools/checker/SourceLines.h"
 #include "tools/common/GbkText.h"
 
@@ -202,12 +203,6 @@ void AppendCutNote(std::string& out, size_t nShown, size_t nAll)
     out += " rows; <code>vel_checker FOLDER --state</code> shows them all.</p>";
 }
 
-// The word of a severity, as the filters and classes use it.
-const char* SeverityWord(Severity severity)
-{
-    return severity == Severity::Error ? "error" : "warning";
-}
-
 // The rule code of a finding, or "" when it has none.
 const char* CodeOf(const Finding& finding)
 {
@@ -246,15 +241,6 @@ std::vector<IndexedFile> IndexFiles(const FolderReport& report, const ClientView
                 file.vecByNumber[static_cast<size_t>(line.nLine)] = &line;
     }
     return vecFiles;
-}
-
-// The index of a file of a report; -1 when it is not one of them.
-int FileIndex(const FolderReport& report, const std::string& strFile)
-{
-    for (size_t i = 0; i < report.vecFiles.size(); ++i)
-        if (report.vecFiles[i].strFile == strFile)
-            return static_cast<int>(i);
-    return -1;
 }
 
 // The page's element id of a source line (nLine 0: of the file).
@@ -328,21 +314,6 @@ void AppendContext(std::string& out, const std::vector<IndexedFile>& vecFiles, i
     out += "</pre>";
 }
 
-// Counts of a report's findings by severity.
-struct Counts {
-    size_t nErrors = 0;
-    size_t nWarnings = 0;
-};
-
-// The counts of a report.
-Counts CountsOf(const FolderReport& report)
-{
-    Counts counts;
-    for (const Finding& finding : report.vecFindings)
-        ++(finding.severity == Severity::Error ? counts.nErrors : counts.nWarnings);
-    return counts;
-}
-
 // Appends the summary: one row per folder, then the rules that were found.
 void AppendSummary(std::string& out, const std::vector<FolderReport>& vecReports)
 {
@@ -352,13 +323,13 @@ void AppendSummary(std::string& out, const std::vector<FolderReport>& vecReports
            "<th scope=\"col\">Exit status</th></tr></thead><tbody>";
     std::map<std::string, std::pair<const Rule*, size_t>> mapRules;
     for (const FolderReport& report : vecReports) {
-        const Counts counts = CountsOf(report);
+        const size_t nErrors = ErrorCount(report);
         out += "<tr><td>";
         AppendUtf8(out, report.strFolder);
         out += "</td><td>";
-        AppendInt(out, static_cast<long long>(counts.nErrors));
+        AppendInt(out, static_cast<long long>(nErrors));
         out += "</td><td>";
-        AppendInt(out, static_cast<long long>(counts.nWarnings));
+        AppendInt(out, static_cast<long long>(report.vecFindings.size() - nErrors));
         out += "</td><td>";
         AppendInt(out, static_cast<long long>(report.nSuppressed));
         out += "</td><td>";
@@ -603,7 +574,7 @@ void AppendChanges(std::string& out, const FolderReport& report, const ClientVie
         out += "<p>The change list is empty.</p>";
         return;
     }
-    const int nFile = FileIndex(report, kViewChangeFile);
+    const int nFile = FileIndex(report, kChangeFile);
     out += "<ol class=\"changes\">";
     for (const ChangeRow& row : view.vecChanges) {
         std::string strName;
@@ -640,7 +611,7 @@ void AppendSelection(std::string& out, const FolderReport& report, const ClientV
                "frames' own size and no offset.</p>";
         return;
     }
-    const int nFile = FileIndex(report, kViewSelectionFile);
+    const int nFile = FileIndex(report, kSelectionFile);
     out += "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"Animation selection\"><table>"
            "<thead><tr><th scope=\"col\" rowspan=\"2\">Entry (mode-0 title)</th>";
     for (int m = 0; m < kScreenModes; ++m) {
@@ -726,7 +697,7 @@ struct Tile {
 void AppendPicture(std::string& out, const FolderReport& report, const ClientView& view, int nMode,
                    std::vector<IndexedFile>& vecFiles, size_t nFolder)
 {
-    const int nFile = FileIndex(report, kViewSelectionFile);
+    const int nFile = FileIndex(report, kSelectionFile);
     std::vector<Tile> vecTiles;
     std::vector<const std::string*> vecGroups;
     size_t nNotDrawn = 0;
@@ -939,7 +910,6 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
     AppendFilters(out, vecReports);
     // Each folder's findings, view and sources; the sources come last, as
     // the findings and the view choose the lines they list.
-    std::vector<std::string> vecFolders(vecReports.size());
     std::vector<std::vector<IndexedFile>> vecIndexed;
     for (size_t f = 0; f < vecReports.size(); ++f)
         vecIndexed.push_back(IndexFiles(vecReports[f], f < vecViews.size() ? &vecViews[f] : nullptr));

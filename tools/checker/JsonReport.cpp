@@ -9,19 +9,13 @@ namespace checker {
 
 namespace {
 
-// The word of a severity in the JSON form.
-const char* SeverityName(Severity severity)
-{
-    return severity == Severity::Error ? "error" : "warning";
-}
-
 // Appends one finding as a JSON object at the indent nIndent.
 void AppendFinding(std::string& strOut, int nIndent, const FolderReport& report, const Finding& f)
 {
     JsonObject j(strOut, nIndent);
     j.Str("rule", f.pRule != nullptr ? f.pRule->pszCode : "")
         .Str("name", f.pRule != nullptr ? f.pRule->pszName : "")
-        .Str("severity", SeverityName(f.severity))
+        .Str("severity", SeverityWord(f.severity))
         .Str("file", f.strFile)
         .Str("path", ShownPath(report, f.strFile))
         .Num("line", f.nLine)
@@ -48,9 +42,7 @@ void AppendFolder(std::string& strOut, int nIndent, const FolderReport& report)
         o.Str("file", file.strFile).Str("path", ShownPath(report, file.strFile)).Bool("read", file.bRead);
         o.Close();
     });
-    std::size_t nErrors = 0;
-    for (const Finding& f : report.vecFindings)
-        nErrors += f.severity == Severity::Error;
+    const std::size_t nErrors = ErrorCount(report);
     const std::size_t nFindings = report.vecFindings.size();
     JsonObject summary(j.Key("summary"), nIndent + 2);
     summary.Num("findings", static_cast<long long>(nFindings))

@@ -44,12 +44,6 @@ std::string Anchor(const Rule& rule)
     return str;
 }
 
-// The SARIF level of a severity.
-const char* LevelOf(Severity severity)
-{
-    return severity == Severity::Error ? "error" : "warning";
-}
-
 // Appends {"text": ...} at the indent nIndent.
 void AppendMessage(std::string& strOut, int nIndent, const std::string& strText)
 {
@@ -71,7 +65,7 @@ void AppendRules(std::string& strOut, int nIndent, const std::string& strDocsUri
         AppendMessage(j.Key("help"), nIndent + 4, rule.pszHelp);
         j.Str("helpUri", strDocsUri + "#" + Anchor(rule));
         JsonObject config(j.Key("defaultConfiguration"), nIndent + 4);
-        config.Str("level", LevelOf(rule.severity));
+        config.Str("level", SeverityWord(rule.severity));
         config.Close();
         j.Close();
     });
@@ -86,10 +80,8 @@ long long RuleIndex(const Rule* pRule)
 // The size of a file of the folder as read; 0 when it was not read.
 std::size_t ReadSize(const FolderReport& report, const std::string& strFile)
 {
-    for (const SourceFile& file : report.vecFiles)
-        if (file.strFile == strFile)
-            return file.strBytes.size();
-    return 0;
+    const int nFile = FileIndex(report, strFile);
+    return nFile < 0 ? 0 : report.vecFiles[static_cast<std::size_t>(nFile)].strBytes.size();
 }
 
 // Appends the region of a finding: its line and column, or the whole file as bytes.
@@ -112,7 +104,7 @@ void AppendResult(std::string& strOut, int nIndent, const FolderReport& report, 
     JsonObject result(strOut, nIndent);
     result.Str("ruleId", f.pRule->pszCode)
         .Num("ruleIndex", RuleIndex(f.pRule))
-        .Str("level", LevelOf(f.severity));
+        .Str("level", SeverityWord(f.severity));
     AppendMessage(result.Key("message"), nIndent + 2, Sentence(FullText(f)));
     AppendJsonArray(result.Key("locations"), nIndent + 2, 1, [&](std::size_t) {
         JsonObject location(strOut, nIndent + 4);

@@ -173,11 +173,9 @@ void ApplySuppressions(FolderReport& report)
         vecKept.push_back(std::move(finding));
     }
     // Back in file order (the order of vecFiles), then line and column.
+    // (A file that is none of them, -1, goes last.)
     auto rank = [&report](const std::string& strFile) {
-        for (std::size_t i = 0; i < report.vecFiles.size(); ++i)
-            if (report.vecFiles[i].strFile == strFile)
-                return i;
-        return report.vecFiles.size();
+        return static_cast<std::size_t>(FileIndex(report, strFile));
     };
     std::stable_sort(vecKept.begin(), vecKept.end(), [&rank](const Finding& a, const Finding& b) {
         const std::size_t nA = rank(a.strFile);

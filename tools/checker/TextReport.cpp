@@ -15,12 +15,6 @@ const char kYellow[] = "\x1B[1;33m";
 const char kDim[]    = "\x1B[2m";
 const char kReset[]  = "\x1B[0m";
 
-// The word of a severity in a finding line.
-const char* SeverityWord(Severity severity)
-{
-    return severity == Severity::Error ? "error" : "warning";
-}
-
 // A text in a colour, or as it is when colours are off.
 std::string Coloured(const std::string& strText, const char* pszColour, bool bColor)
 {
@@ -120,9 +114,7 @@ std::string FullText(const Finding& finding)
 
 std::string SummaryLine(const FolderReport& report)
 {
-    std::size_t nErrors = 0;
-    for (const Finding& f : report.vecFindings)
-        nErrors += f.severity == Severity::Error;
+    const std::size_t nErrors = ErrorCount(report);
     const std::size_t nWarnings = report.vecFindings.size() - nErrors;
     const std::string strSuppressed =
         report.nSuppressed == 0 ? "" : Grouped(report.nSuppressed) + " suppressed";

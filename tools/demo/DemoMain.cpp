@@ -585,9 +585,8 @@ const char kFooter[] =
 // transcript, each path left out with what the client then does.
 void CopyClient(const std::string& strFolder, toolsupport::ScratchFolder& scratch)
 {
-    const std::vector<std::string> vecDataFiles = {checker::kEffectFile1024,
-                                                   checker::kEffectFile800, checker::kChangeFile,
-                                                   checker::kSelectionFile};
+    const std::vector<std::string> vecDataFiles(std::begin(checker::kClientFiles),
+                                                std::end(checker::kClientFiles));
     for (const toolsupport::CopyNote& note :
          toolsupport::CopyClientFolder(strFolder, vecDataFiles, scratch)) {
         std::string strLine = note.strPath + ": " + note.strWhy;
