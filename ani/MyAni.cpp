@@ -2,6 +2,7 @@
 // lookups by file and title, and the handles it makes for the host.
 #include "ani/MyAniMgr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -260,16 +261,10 @@ void AniSelectionTable::Drop()
 
 const int* AniSelectionTable::Spilled(size_t nPlace) const
 {
-    size_t nLow = 0;
-    size_t nHigh = m_vecSpills.size();
-    while (nLow < nHigh) {
-        const size_t nMid = nLow + (nHigh - nLow) / 2;
-        if (m_vecSpills[nMid].nPlace < nPlace)
-            nLow = nMid + 1;
-        else
-            nHigh = nMid;
-    }
-    return m_vecSpills[nLow].anNumber;   // a spilled entry is always there
+    // The side table is in place order; a spilled entry is always there.
+    return std::lower_bound(m_vecSpills.begin(), m_vecSpills.end(), nPlace,
+                            [](const Spill& spill, size_t n) { return spill.nPlace < n; })
+        ->anNumber;
 }
 
 void AniSelectionTable::Clear()
@@ -300,11 +295,6 @@ bool AniSelectionIndex::Matches(const Slot& slot, std::uint32_t nHash, std::stri
     const AniSelectionEntry& entry = m_table.Entry(slot.nPlace - 1);
     const AniTextPool& pool = m_table.Pool();
     return SameText(pool.Text(entry.anTitle[0]).view(), title) && SameText(pool.Text(entry.nGroup).view(), group);
-}
-
-size_t AniSelectionIndex::Find(std::string_view group, std::string_view title) const
-{
-    return Find(group, GroupHash(group), title);
 }
 
 size_t AniSelectionIndex::Find(std::string_view group, std::uint64_t nGroupHash, std::string_view title) const

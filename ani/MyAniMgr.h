@@ -181,9 +181,7 @@ public:
     explicit            AniSelectionIndex(const AniSelectionTable& table) : m_table(table) {}
     static const size_t kNone = static_cast<size_t>(-1);   // no entry has the key
 
-    // The place of the key's entry, or kNone.
-    size_t              Find(std::string_view group, std::string_view title) const;
-    // The same, for a group whose GroupHash is known already.
+    // The place of the key's entry, or kNone; nGroupHash is the group's GroupHash.
     size_t              Find(std::string_view group, std::uint64_t nGroupHash, std::string_view title) const;
     // The part of a key's hash that its group makes, from which the title's
     // part goes on.
