@@ -37,26 +37,23 @@ npm_ci() {
   echo "tools/deps.sh: installing $1's npm packages (npm ci, from its package-lock.json)"
   (cd "$dir" && npm ci --no-audit --no-fund >/dev/null)
 }
-if [ -z "$missing" ]; then
-  [ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; }
-  exit 0
-fi
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages:$missing" >&2
+    echo "Install them as root with:" >&2
+    echo "  dpkg --add-architecture i386 && apt-get update && apt-get install -y$missing" >&2
+    exit 1
+  fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages:$missing" >&2
-  echo "Install them as root with:" >&2
-  echo "  dpkg --add-architecture i386 && apt-get update && apt-get install -y$missing" >&2
-  exit 1
+  echo "tools/deps.sh: installing Debian packages:$missing"
+  case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
+    *" i386 "*) ;;
+    *) case "$missing" in
+         *:i386*) echo "tools/deps.sh: adding dpkg's i386 architecture (for wine32:i386)"
+                  dpkg --add-architecture i386 ;;
+       esac ;;
+  esac
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
-
-echo "tools/deps.sh: installing Debian packages:$missing"
-case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
-  *" i386 "*) ;;
-  *) case "$missing" in
-       *:i386*) echo "tools/deps.sh: adding dpkg's i386 architecture (for wine32:i386)"
-                dpkg --add-architecture i386 ;;
-     esac ;;
-esac
-apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 [ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; }

@@ -71,6 +71,10 @@ step_windows_build() {
   cmake --build --preset win32 -j "$jobs"
 }
 step_windows_tests() {
+  # The prefix made once, and one server kept for the Windows steps (the EXIT
+  # trap below stops it).
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -p 60 >/dev/null 2>&1 || true
   ctest --preset win32 -j "$jobs"
 }
 step_windows_console() {
@@ -115,7 +119,7 @@ n=0
 
 # A ctest summary or a short last line worth showing after "ok".
 summary_of() {
-  grep -E '^[0-9]+% tests passed|^all [0-9]+ |^passed:' "$1" | tail -n 1 | cut -c1-100
+  grep -E '^[0-9]+% tests passed|^passed:' "$1" | tail -n 1 | cut -c1-100
 }
 
 # Runs one step with its output in a log; prints its line; on failure the
@@ -154,10 +158,6 @@ echo "Full logs: $logs/"
 
 printf '%s\n' "$steps" | grep . | {
   while IFS=: read -r name command; do
-    if [ "$name" = "win32 tests under Wine" ]; then
-      wineboot -i >/dev/null 2>&1 || true
-      wineserver -p 60 >/dev/null 2>&1 || true
-    fi
     # shellcheck disable=SC2086 # the command is words by design
     run_step "$name" $command || exit $?
   done

@@ -290,7 +290,10 @@ async function checkCase(browser, checker, dir, c) {
     check(c.name, `the client's view shows its ${title.toLowerCase()}`, tables.includes(title));
   await filterCheck(page, c.name, c.manyFiles);
   await linkCheck(page, c.name, c.findings);
-  await pictureCheck(page, c.name);
+  const pictures = await pictureCheck(page, c.name);
+  // The sample client's selection has entries: its view must draw the three modes' pictures.
+  if ((c.folders || []).includes('examples/client'))
+    check(c.name, 'the sample client\'s view draws a picture per screen mode', pictures >= 3, `${pictures}`);
 
   if (c.hostile) {
     const state = await page.evaluate(() => ({

@@ -37,7 +37,6 @@ done
 command -v lintian >/dev/null || fail "no lintian (sh tools/deps.sh installs it)"
 lintian --fail-on error --tag-display-limit 0 "$runtime" "$dev" "$tools" \
         >"$scratch/lintian.txt" 2>&1 || fail "lintian reports errors: $(cat "$scratch/lintian.txt")"
-! grep '^E:' "$scratch/lintian.txt" || fail "lintian reports errors"
 
 depends=$(dpkg-deb -f "$runtime" Depends)
 case "$depends" in
