@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "tools/common/SafeFile.h"
 
@@ -71,13 +72,13 @@ LabelFont::~LabelFont()
 
 bool LabelFont::Load(const std::string& strPath, int nPixels, std::string& strWhy)
 {
-    const toolsupport::InputFile input = toolsupport::ReadInputFile(strPath);
+    toolsupport::InputFile input = toolsupport::ReadInputFile(strPath);
     if (input.state != toolsupport::InputState::Read) {
         strWhy = toolsupport::DescribeInput(input);
         return false;
     }
     Face* pFace = new Face;
-    pFace->strBytes = input.strBytes;
+    pFace->strBytes = std::move(input.strBytes);
     pFace->nPixels = nPixels;
     FT_Error nError = FT_Init_FreeType(&pFace->library);
     if (nError == 0)
