@@ -236,7 +236,7 @@ TEST(DatTool, TemporaryNamesThatAreTakenAreNeverWrittenThrough)
 #endif
     }
     std::vector<std::string> vecTried;
-    const toolsupport::TempNamer namer = [&vecTried](const std::string&, int nTry) {
+    const toolsupport::TempNamer namer = [&vecTried](int nTry) {
         vecTried.push_back("t" + std::to_string(nTry));
         return vecTried.back();
     };

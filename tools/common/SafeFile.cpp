@@ -13,7 +13,7 @@ const size_t kTempHexDigits  = 16;
 
 } // namespace
 
-std::string RandomTempName(const std::string& /*strBase*/, int /*nTry*/)
+std::string RandomTempName(int /*nTry*/)
 {
     static std::random_device s_rd;
     char szHex[kTempHexDigits + 1];

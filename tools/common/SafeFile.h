@@ -56,10 +56,11 @@ std::string     DescribeInput(const InputFile& input);
 
 // Names the candidates of a temporary file in a folder: the n-th try (from 0)
 // gives a file name without folder. The default gives random names.
-using TempNamer = std::function<std::string(const std::string& strBase, int nTry)>;
-// The default namer: ".veltmp-<16 random hex digits>", whatever the base and
-// the try: short and of fixed length, so any output name the system takes works.
-std::string     RandomTempName(const std::string& strBase, int nTry);
+using TempNamer = std::function<std::string(int nTry)>;
+// The default namer: ".veltmp-<16 random hex digits>", whatever the output's
+// name and the try: short and of fixed length, so any output name the system
+// takes works.
+std::string     RandomTempName(int nTry);
 // Whether a file name has the form of the default namer's names.
 bool            IsTempName(const std::string& strName);
 

@@ -26,13 +26,6 @@ std::string FolderOf(const std::string& strPath)
     return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
 }
 
-// The file name part of a path.
-std::string NameOf(const std::string& strPath)
-{
-    const size_t nSlash = strPath.find_last_of('/');
-    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-}
-
 // The input state of a stat mode that is not a regular file.
 InputState StateOfMode(mode_t mode)
 {
@@ -263,11 +256,11 @@ void RemoveAbandonedTemporaries(const std::string& strFolder)
 
 // Creates a new temporary in the folder, 0600 and locked while it is open;
 // its descriptor and name, or -1 with strReason set.
-int CreateTemporary(const std::string& strFolder, const std::string& strBase,
-                    const TempNamer& pick, std::string& strTemp, std::string& strReason)
+int CreateTemporary(const std::string& strFolder, const TempNamer& pick, std::string& strTemp,
+                    std::string& strReason)
 {
     for (int nTry = 0; nTry < 100; ++nTry) {
-        const std::string strName = pick(strBase, nTry);
+        const std::string strName = pick(nTry);
         strTemp = strFolder + "/" + strName;
         // O_EXCL with O_CREAT fails on any existing name, a link included.
         const int fd = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -297,14 +290,13 @@ bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
                      std::string& strReason, const TempNamer& namer)
 {
     const std::string strFolder = FolderOf(strPath);
-    const std::string strBase = NameOf(strPath);
     const TempNamer& pick = namer ? namer : TempNamer(RandomTempName);
     mode_t mode = 0;
     if (!OutputMode(strPath, mode, strReason))
         return false;
     RemoveAbandonedTemporaries(strFolder);
     std::string strTemp;
-    const int fd = CreateTemporary(strFolder, strBase, pick, strTemp, strReason);
+    const int fd = CreateTemporary(strFolder, pick, strTemp, strReason);
     if (fd < 0)
         return false;
     int nError = 0;

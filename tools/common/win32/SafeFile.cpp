@@ -22,13 +22,6 @@ std::string FolderOf(const std::string& strPath)
     return nSlash == 0 ? strPath.substr(0, 1) : strPath.substr(0, nSlash);
 }
 
-// The file name part of a path.
-std::string NameOf(const std::string& strPath)
-{
-    const size_t nSlash = strPath.find_last_of("/\\");
-    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-}
-
 // Whether a Win32 error means that nothing is at the path.
 bool IsMissing(DWORD dwError)
 {
@@ -228,13 +221,12 @@ bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
                      std::string& strReason, const TempNamer& namer)
 {
     const std::string strFolder = FolderOf(strPath);
-    const std::string strBase = NameOf(strPath);
     const TempNamer& pick = namer ? namer : TempNamer(RandomTempName);
     RemoveAbandonedTemporaries(strFolder);
     std::string strTemp;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int nTry = 0; nTry < 100 && h == INVALID_HANDLE_VALUE; ++nTry) {
-        strTemp = strFolder + "\\" + pick(strBase, nTry);
+        strTemp = strFolder + "\\" + pick(nTry);
         h = CreateFileA(strTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
         const DWORD dwError = GetLastError();
