@@ -21,11 +21,11 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/CheckerClient.h"
-#include "tools/checker/Checks.h"
-#include "tools/checker/FolderCheck.h"
-#include "tools/checker/JsonReport.h"
-#include "tools/checker/SarifReport.h"
-#include "tools/checker/TextReport.h"
+#include "tools/checker/engine/Checks.h"
+#include "tools/checker/engine/FolderCheck.h"
+#include "tools/checker/report/JsonReport.h"
+#include "tools/checker/report/SarifReport.h"
+#include "tools/checker/report/TextReport.h"
 
 namespace {
 

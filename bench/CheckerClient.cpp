@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bench/BenchSupport.h"
-#include "tools/checker/Checks.h"
+#include "tools/checker/engine/Checks.h"
 
 namespace bench {
 

@@ -18,11 +18,11 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/CheckerClient.h"
-#include "tools/checker/Checks.h"
-#include "tools/checker/ClientView.h"
-#include "tools/checker/FolderCheck.h"
-#include "tools/checker/HtmlReport.h"
-#include "tools/checker/TextReport.h"
+#include "tools/checker/engine/Checks.h"
+#include "tools/checker/engine/ClientView.h"
+#include "tools/checker/engine/FolderCheck.h"
+#include "tools/checker/report/HtmlReport.h"
+#include "tools/checker/report/TextReport.h"
 
 namespace {
 

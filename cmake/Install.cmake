@@ -163,7 +163,7 @@ vel_install(Docs FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc
             DESTINATION ${vel_docdir} COMPONENT Docs)
 if(TARGET vel_checker AND NOT WIN32)
   # The checker's manual, with the JSON form's schema it links: the installed
-  # checker's SARIF rules link this copy (tools/checker/SarifReport.cpp).
+  # checker's SARIF rules link this copy (tools/checker/report/SarifReport.cpp).
   vel_install(Tools FILES ${PROJECT_SOURCE_DIR}/docs/checks.md
                           ${PROJECT_SOURCE_DIR}/docs/findings.schema.json
               DESTINATION ${vel_docdir} COMPONENT Tools)

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/FuzzSupport.h"
-#include "tools/checker/CheckerApp.h"
+#include "tools/checker/cli/CheckerApp.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/common/TestSupport.h"
-#include "tools/checker/CheckerApp.h"
-#include "tools/checker/ClientView.h"
-#include "tools/checker/HtmlReport.h"
+#include "tools/checker/cli/CheckerApp.h"
+#include "tools/checker/engine/ClientView.h"
+#include "tools/checker/report/HtmlReport.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "ani/MyAniMgr.h"
 #include "effect/My3DEffectConfig.h"
 #include "tests/common/TestSupport.h"
-#include "tools/checker/CheckerApp.h"
-#include "tools/checker/FindingModel.h"
+#include "tools/checker/cli/CheckerApp.h"
+#include "tools/checker/engine/FindingModel.h"
 #include "tools/common/GbkText.h"
 
 #ifndef _WIN32

@@ -15,7 +15,7 @@
 #endif
 
 #include "tests/common/TestSupport.h"
-#include "tools/checker/CheckerApp.h"
+#include "tools/checker/cli/CheckerApp.h"
 
 namespace fs = std::filesystem;
 

@@ -30,7 +30,7 @@
 
 #include "DemoAbi.h"
 #include "standin/graphics/StandinGraphics.h"
-#include "tools/checker/Checks.h"
+#include "tools/checker/engine/Checks.h"
 #include "tools/common/ClientCopy.h"
 #include "tools/common/GbkText.h"
 #include "tools/common/ProgramFolder.h"

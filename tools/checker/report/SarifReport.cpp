@@ -1,4 +1,4 @@
-#include "tools/checker/SarifReport.h"
+#include "tools/checker/report/SarifReport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,8 +6,8 @@
 
 #include <vellogic/Version.h>
 
-#include "tools/checker/JsonText.h"
-#include "tools/checker/TextReport.h"
+#include "tools/checker/engine/JsonText.h"
+#include "tools/checker/report/TextReport.h"
 
 namespace checker {
 

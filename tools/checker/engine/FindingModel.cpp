@@ -1,4 +1,4 @@
-#include "tools/checker/FindingModel.h"
+#include "tools/checker/engine/FindingModel.h"
 
 namespace checker {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/checker/FindingModel.h"
-#include "tools/checker/SourceLines.h"
+#include "tools/checker/engine/FindingModel.h"
+#include "tools/checker/engine/SourceLines.h"
 
 namespace checker {
 

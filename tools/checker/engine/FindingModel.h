@@ -26,6 +26,23 @@ const std::vector<Rule>& Rules();
 // The rule of a code, or null.
 const Rule*              FindRule(const std::string& strCode);
 
+// One change to a data file: its bytes [nBegin, nEnd) replaced by strBytes.
+// Offsets and bytes are the file's own (GBK), as the checker read it.
+struct Edit {
+    std::size_t  nBegin = 0;
+    std::size_t  nEnd = 0;
+    std::string  strBytes;
+};
+
+// A mechanical mend of a finding: edits of the finding's file, in rising order
+// and not overlapping. Safe ones change nothing the author meant (--fix applies
+// them); unsafe ones guess at what was meant (--unsafe-fixes, an editor's choice).
+struct Fix {
+    bool               bSafe = false;
+    std::string        strTitle;      // UTF-8, what it does: "rename \"offsety\" to \"OffsetY\""
+    std::vector<Edit>  vecEdits;
+};
+
 // One place of a cause.
 struct Finding {
     const Rule*  pRule = nullptr;
@@ -38,6 +55,7 @@ struct Finding {
     std::string  strConsequence;      // UTF-8: what the client does with it
     std::string  strFix;              // UTF-8: how to mend it; empty when none is known
     std::size_t  nCause = 0;          // findings of one folder with the same nCause repeat one cause
+    std::vector<Fix> vecFixes;        // mechanical mends of this place; none when empty
 };
 
 // One of the four data files as the checker read it.

@@ -1,4 +1,4 @@
-#include "tools/checker/ClientState.h"
+#include "tools/checker/engine/ClientState.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/checker/SourceLines.h"
+#include "tools/checker/engine/SourceLines.h"
 
 namespace checker {
 

@@ -1,4 +1,4 @@
-#include "tools/checker/Checks.h"
+#include "tools/checker/engine/Checks.h"
 
 #include <cctype>
 #include <climits>
@@ -11,8 +11,8 @@
 
 #include "base/VelConvert.h"
 #include "base/VelIni.h"
-#include "tools/checker/JsonText.h"
-#include "tools/checker/SourceLines.h"
+#include "tools/checker/engine/JsonText.h"
+#include "tools/checker/engine/SourceLines.h"
 
 namespace checker {
 

@@ -1,6 +1,6 @@
-#include "tools/checker/TextReport.h"
+#include "tools/checker/report/TextReport.h"
 
-#include "tools/checker/Findings.h"
+#include "tools/checker/engine/Findings.h"
 
 namespace checker {
 

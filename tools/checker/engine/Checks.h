@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/checker/Findings.h"
+#include "tools/checker/engine/Findings.h"
 
 namespace checker {
 

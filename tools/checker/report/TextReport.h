@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/checker/FindingModel.h"
+#include "tools/checker/engine/FindingModel.h"
 
 namespace checker {
 

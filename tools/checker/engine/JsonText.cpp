@@ -1,4 +1,4 @@
-#include "tools/checker/JsonText.h"
+#include "tools/checker/engine/JsonText.h"
 
 #include <cstdio>
 

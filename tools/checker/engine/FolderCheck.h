@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/checker/FindingModel.h"
+#include "tools/checker/engine/FindingModel.h"
 
 namespace checker {
 

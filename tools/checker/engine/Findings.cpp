@@ -1,4 +1,4 @@
-#include "tools/checker/Findings.h"
+#include "tools/checker/engine/Findings.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/checker/FindingModel.h"
+#include "tools/checker/engine/FindingModel.h"
 
 namespace checker {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/checker/ClientView.h"
-#include "tools/checker/FindingModel.h"
+#include "tools/checker/engine/ClientView.h"
+#include "tools/checker/engine/FindingModel.h"
 
 namespace checker {
 

@@ -1,7 +1,7 @@
 // vel_checker: checks client folders' data files (see CheckerApp.cpp).
 #include <sstream>
 
-#include "tools/checker/CheckerApp.h"
+#include "tools/checker/cli/CheckerApp.h"
 #include "tools/common/Console.h"
 #include "tools/common/SafeFile.h"
 #include "tools/common/ToolGuard.h"

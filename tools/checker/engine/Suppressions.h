@@ -6,7 +6,7 @@
 // or names no known rule, is itself a finding (VL901, VL902).
 #pragma once
 
-#include "tools/checker/FindingModel.h"
+#include "tools/checker/engine/FindingModel.h"
 
 namespace checker {
 

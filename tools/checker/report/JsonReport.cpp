@@ -1,9 +1,9 @@
-#include "tools/checker/JsonReport.h"
+#include "tools/checker/report/JsonReport.h"
 
 #include <vellogic/Version.h>
 
-#include "tools/checker/JsonText.h"
-#include "tools/checker/TextReport.h"
+#include "tools/checker/engine/JsonText.h"
+#include "tools/checker/report/TextReport.h"
 
 namespace checker {
 

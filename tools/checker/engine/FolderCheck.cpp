@@ -1,9 +1,9 @@
-#include "tools/checker/FolderCheck.h"
+#include "tools/checker/engine/FolderCheck.h"
 
 
-#include "tools/checker/Checks.h"
-#include "tools/checker/Findings.h"
-#include "tools/checker/Suppressions.h"
+#include "tools/checker/engine/Checks.h"
+#include "tools/checker/engine/Findings.h"
+#include "tools/checker/engine/Suppressions.h"
 #include "tools/common/SafeFile.h"
 #include "tools/common/ScratchFolder.h"
 

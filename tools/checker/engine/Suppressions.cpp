@@ -1,11 +1,11 @@
-#include "tools/checker/Suppressions.h"
+#include "tools/checker/engine/Suppressions.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "tools/checker/Findings.h"
-#include "tools/checker/SourceLines.h"
+#include "tools/checker/engine/Findings.h"
+#include "tools/checker/engine/SourceLines.h"
 
 namespace checker {
 

@@ -1,4 +1,4 @@
-#include "tools/checker/ClientView.h"
+#include "tools/checker/engine/ClientView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +13,8 @@
 #include "ani/MyAniMgr.h"
 #include "effect/My3DEffectConfig.h"
 #include "standin/data/StandinData.h"
-#include "tools/checker/Checks.h"
-#include "tools/checker/SourceLines.h"
+#include "tools/checker/engine/Checks.h"
+#include "tools/checker/engine/SourceLines.h"
 
 namespace checker {
 

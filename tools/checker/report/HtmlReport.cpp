@@ -1,4 +1,4 @@
-#include "tools/checker/HtmlReport.h"
+#include "tools/checker/report/HtmlReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 
 #include <vellogic/Version.h>
 
-#include "tools/checker/Checks.h"
-#include "tools/checker/SourceLines.h"
+#include "tools/checker/engine/Checks.h"
+#include "tools/checker/engine/SourceLines.h"
 #include "tools/common/GbkText.h"
 
 namespace checker {

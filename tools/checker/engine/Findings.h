@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/checker/FindingModel.h"
-#include "tools/checker/SourceLines.h"
+#include "tools/checker/engine/FindingModel.h"
+#include "tools/checker/engine/SourceLines.h"
 
 // Between the message and the consequence in a finding's format string.
 #define VL_THEN "\x1F"
