@@ -4,6 +4,7 @@
 // sanitizer builds run this).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -18,7 +19,8 @@ bool DrawWith(const demo::LabelFont& font, const std::string& strPng)
     demo::Scene scene(160, 60, "Level 12 \xE7\xAD\x89\xE7\xBA\xA7");
     scene.AddBox(demo::SceneBox{4, 24, 60, 30, 0x4FC3F7, "\xE7\x81\xAB\xE7\x90\x83 Fire\nx2"});
     scene.AddEffect("LevelUp -> LevelUp_s");
-    return scene.WritePng(strPng, font);
+    demo::DrawNotes notes;
+    return scene.WritePng(strPng, font, notes);
 }
 
 // A copy of the font cut or with bytes changed: variant n of the corpus.
@@ -55,12 +57,18 @@ TEST(LabelFont, ARealFontDrawsChineseLabels)
     ASSERT_TRUE(font.Load(VEL_CJK_FONT, demo::kLabelPixels, strWhy)) << strWhy;
     EXPECT_GT(font.Ascent(), 0);
     EXPECT_LE(font.Ascent(), demo::kLabelPixels);
-    demo::Glyph glyph;
-    ASSERT_TRUE(font.Render(0x706B, glyph));   // 火
-    EXPECT_GT(glyph.nWidth, 4);
-    EXPECT_GT(glyph.nHeight, 4);
-    EXPECT_EQ(glyph.vecCoverage.size(), static_cast<size_t>(glyph.nWidth * glyph.nHeight));
-    EXPECT_GT(font.Advance(0x706B), font.Advance('i'));
+    EXPECT_EQ(font.LineHeight(), demo::kLabelPixels);
+    EXPECT_TRUE(font.CanDraw(0x706B));   // 火
+    EXPECT_TRUE(font.CanDraw(' '));
+    EXPECT_FALSE(font.CanDraw(0x10FFFF));
+    demo::TextImage image;
+    ASSERT_TRUE(font.Draw({0x706B}, image));
+    EXPECT_EQ(image.nWidth, font.Width({0x706B}));
+    EXPECT_EQ(image.nHeight, font.LineHeight());
+    EXPECT_EQ(image.vecCoverage.size(), static_cast<size_t>(image.nWidth * image.nHeight));
+    EXPECT_GT(std::count_if(image.vecCoverage.begin(), image.vecCoverage.end(),
+                            [](unsigned char ch) { return ch > 128; }), 12);
+    EXPECT_GT(font.Width({0x706B}), font.Width({'i'}));
     EXPECT_TRUE(DrawWith(font, "real.png"));
 }
 

@@ -19,6 +19,7 @@
 #include <iostream>
 #include <new>
 #include <regex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -242,6 +243,9 @@ void Step(const std::string& strText)
     std::cout << "  " << strText << "\n";
 }
 
+// The font name the session gives the hub: SimSun's own name, GBK.
+const char kSessionFontName[] = "\xCB\xCE\xCC\xE5";
+
 // The session's screen layout: positions are given for the 800-wide layout in
 // mode 1, for the 1024-wide one in mode 0, and converted by the hub in mode 2.
 struct ModeSetup {
@@ -301,6 +305,9 @@ public:
         return m_nImageFailures == 0 ? 0 : 1;
     }
 
+    // What the labels' font could not draw in all three images.
+    const demo::DrawNotes& Notes() const { return m_notes; }
+
 private:
     void Defaults(IVelLogic* pLogic)
     {
@@ -316,9 +323,9 @@ private:
                       bStyle, dwStyle, pLogic->GetScreenMode(), pLogic->GetTag(),
                       pLogic->GetTagValue());
         Step(szLine);
-        Step("SetFontName(\"" + demo::Shown("\xCB\xCE\xCC\xE5") +
+        Step("SetFontName(\"" + demo::Shown(kSessionFontName) +
              "\"), SetTextStyle(1, 0xFF102030), SetLogAdded(1), SetChangeValue(7)");
-        pLogic->SetFontName("\xCB\xCE\xCC\xE5");      // SimSun's own name, GBK
+        pLogic->SetFontName(kSessionFontName);
         pLogic->SetTextStyle(1, 0xFF102030);
         pLogic->SetLogAdded(1);
         pLogic->SetChangeValue(7);
@@ -339,7 +346,7 @@ private:
         Texts(pLogic, mode, scene);
         const std::string strName = "demo-mode" + std::to_string(mode.nMode) + ".png";
         const std::string strPath = (fs::path(m_strOut) / strName).string();
-        if (scene.WritePng(strPath, m_font)) {
+        if (scene.WritePng(strPath, m_font, m_notes)) {
             Step("drawn into " + strName);
         } else {
             Step("could not write " + strName + " into " + m_strShownOut);
@@ -447,7 +454,9 @@ private:
             size = CMySize{32, 32};   // no real size: a marker, the frame's own size is the host's
         std::snprintf(szLine, sizeof(szLine), "%s\n%dx%d%s\noffset %d,%d", strWhat.c_str(),
                       size.iWidth, size.iHeight, bReal ? "" : " marker", offset.x, offset.y);
-        scene.AddBox(demo::SceneBox{pos.x + offset.x, pos.y + offset.y, size.iWidth, size.iHeight,
+        // Position and offset are any 32-bit values the data files give.
+        scene.AddBox(demo::SceneBox{int64_t{pos.x} + offset.x, int64_t{pos.y} + offset.y,
+                                    size.iWidth, size.iHeight,
                                     0x4FC3F7, szLine});
     }
 
@@ -562,13 +571,15 @@ private:
     const checker::LoadCounts m_counts;
     const demo::LabelFont&    m_font;
     int                       m_nImageFailures = 0;
+    demo::DrawNotes           m_notes;         // what the labels' font could not draw
 };
 
 
 const char kFooter[] =
     "The images of the three screen modes (demo-mode0.png .. demo-mode2.png) go to the\n"
-    "--out folder. Labels are drawn with the font given by --font (through FreeType; the\n"
-    "Windows build refuses font files and draws ASCII labels).\n"
+    "--out folder. Labels are drawn with the font given by --font (through FreeType; on\n"
+    "Windows through GDI, the file added as a private font), and what it cannot draw with\n"
+    "the default font (Windows: the system's SimSun, else a face that draws Chinese).\n"
     "\n"
     "The session runs on a scratch copy of what the client reads: the four data files\n"
     "and the regular files below ani/. A link is followed only when it stays within the\n"
@@ -598,6 +609,76 @@ void CopyClient(const std::string& strFolder, toolsupport::ScratchFolder& scratc
     }
 }
 
+// The labels' default font as messages name it: the build's font file, else
+// the system face the session names.
+std::string DefaultFontName()
+{
+    const std::string strFile = VEL_DEMO_FONT;
+    return strFile.empty() ? demo::Shown(kSessionFontName) : strFile;
+}
+
+// Loads the labels' default font: the build's font file, else the system's
+// face that the session names (or one that draws Chinese). True with strNote
+// empty or saying which face took the named one's place; false with what is
+// wrong in strNote.
+bool LoadDefaultFont(demo::LabelFont& font, std::string& strNote)
+{
+    const std::string strFile = VEL_DEMO_FONT;
+    std::string strWhy;
+    strNote.clear();
+    if (!strFile.empty()) {
+        if (font.Load(strFile, demo::kLabelPixels, strWhy))
+            return true;
+        strNote = "font " + strFile + " " + strWhy;
+        return false;
+    }
+    const bool bLoaded = font.LoadSystemFace(DefaultFontName(), demo::kLabelPixels, strWhy);
+    strNote = bLoaded || strWhy.empty() ? strWhy : "font " + DefaultFontName() + ": " + strWhy;
+    return bLoaded;
+}
+
+// "U+XXXX" for each code point, at most 24 of them and then how many more.
+std::string CodeList(const std::set<unsigned int>& setCodes)
+{
+    std::string strList;
+    size_t nShown = 0;
+    for (unsigned int nCode : setCodes) {
+        if (nShown == 24) {
+            strList += " and " + std::to_string(setCodes.size() - nShown) + " more";
+            break;
+        }
+        char szCode[16];
+        std::snprintf(szCode, sizeof(szCode), "%sU+%04X", nShown == 0 ? "" : " ", nCode);
+        strList += szCode;
+        ++nShown;
+    }
+    return strList;
+}
+
+// Says which characters of the labels the font could not draw and what drew
+// them instead (its fallback font, else the built-in ASCII font).
+void ReportMissingGlyphs(const std::string& strFont, const demo::LabelFont& font,
+                         const demo::DrawNotes& notes)
+{
+    if (notes.setNotInFont.empty())
+        return;
+    const std::string strMap = font.CharMapName();
+    std::cerr << "vel_demo: font " << strFont << " cannot draw " << notes.setNotInFont.size()
+              << " characters of the labels"
+              << (strMap.empty() ? std::string() : " (its character map: " + strMap + ")") << ": "
+              << CodeList(notes.setNotInFont) << "\n";
+    std::set<unsigned int> setByFallback;
+    for (unsigned int nCode : notes.setNotInFont)
+        if (notes.setInNoFont.count(nCode) == 0)
+            setByFallback.insert(nCode);
+    if (!setByFallback.empty())
+        std::cerr << "vel_demo: " << CodeList(setByFallback) << " drawn with the default font "
+                  << DefaultFontName() << "\n";
+    if (!notes.setInNoFont.empty())
+        std::cerr << "vel_demo: " << CodeList(notes.setInNoFont)
+                  << " drawn with the built-in ASCII font (\"?\" for all but ASCII)\n";
+}
+
 int RunDemo(int argc, char** argv)
 {
     CLI::App app{"Plays the game client on a client folder and draws what it was asked to draw",
@@ -613,7 +694,8 @@ int RunDemo(int argc, char** argv)
     std::string strLibrary;
     std::string strFont = VEL_DEMO_FONT;
     app.add_option("folder", strFolder, "the client folder (ini/ and ani/); default: the sample client");
-    app.add_option("--out", strOut, "folder for the images demo-mode0.png .. demo-mode2.png");
+    CLI::Option* pOut =
+        app.add_option("--out", strOut, "folder for the images demo-mode0.png .. demo-mode2.png");
     app.add_option("--library", strLibrary,
                    "the logic library (default: next to this program, else in ../lib)");
     CLI::Option* pFont =
@@ -622,6 +704,13 @@ int RunDemo(int argc, char** argv)
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
+    }
+    // An empty name is no file and no folder (it would mean the working folder or nothing).
+    for (const CLI::Option* pNamed : {pOut, pFont}) {
+        if (pNamed->count() > 0 && pNamed->as<std::string>().empty()) {
+            std::cerr << "vel_demo: " << pNamed->get_name() << " needs a name, not an empty one\n";
+            return 2;
+        }
     }
 
     std::error_code ec;
@@ -651,16 +740,23 @@ int RunDemo(int argc, char** argv)
     else
         strLibrary = fs::absolute(strLibrary, ec).string();
     demo::LabelFont font;
+    demo::LabelFont defaultFont;   // what a named font lacks is drawn with it
     std::string strWhy;
     // A font named on the command line must be usable; without one the
     // default font is used when it is there.
-    if (!strFont.empty() && !font.Load(strFont, demo::kLabelPixels, strWhy)) {
-        std::cerr << "vel_demo: font " << strFont << " " << strWhy;
-        if (pFont->count() > 0) {
-            std::cerr << "\n";
+    if (pFont->count() > 0) {
+        if (!font.Load(strFont, demo::kLabelPixels, strWhy)) {
+            std::cerr << "vel_demo: font " << strFont << " " << strWhy << "\n";
             return 2;
         }
-        std::cerr << ": labels fall back to ASCII\n";
+        if (LoadDefaultFont(defaultFont, strWhy))
+            font.SetFallback(&defaultFont);
+    } else {
+        strFont = DefaultFontName();
+        if (!LoadDefaultFont(font, strWhy))
+            std::cerr << "vel_demo: " << strWhy << ": labels fall back to ASCII\n";
+        else if (!strWhy.empty())
+            std::cerr << "vel_demo: " << strWhy << "\n";
     }
 
     std::cout << "== client folder "
@@ -693,7 +789,9 @@ int RunDemo(int argc, char** argv)
         return 2;
     }
     PrintLegend();
-    const int nStatus = Session(exports, strOut, strShownOut, counts, font).Run();
+    Session session(exports, strOut, strShownOut, counts, font);
+    const int nStatus = session.Run();
+    ReportMissingGlyphs(strFont, font, session.Notes());
     std::cout << "\n== images: demo-mode0.png, demo-mode1.png, demo-mode2.png in " << strShownOut
               << "\n";
     return nStatus;

@@ -57,20 +57,32 @@ std::vector<std::string> LabelLines(const std::string& strLabel)
     }
 }
 
+// The scene's geometry is kept within this many pixels of the origin: far
+// outside any canvas, and sums of a few such values stay far inside 64 bits.
+const int64_t kFarAway = int64_t{1} << 40;
+
+// The value moved into [-kFarAway, kFarAway].
+int64_t Bounded(int64_t n)
+{
+    return std::min(std::max(n, -kFarAway), kFarAway);
+}
+
 // An RGB canvas with clipped drawing and text.
 class Canvas {
 public:
-    Canvas(int nWidth, int nHeight, const LabelFont& font)
+    Canvas(int nWidth, int nHeight, const LabelFont& font, DrawNotes& notes)
         : m_nWidth(nWidth), m_nHeight(nHeight),
-          m_pixels(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 3), m_font(font)
+          m_pixels(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 3), m_font(font),
+          m_notes(notes)
     {
     }
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
+    std::vector<unsigned char> TakePixels() { return std::move(m_pixels); }
 
     // Blends one pixel with the colour; alpha 0..255.
-    void Blend(int x, int y, uint32_t rgb, int nAlpha)
+    void Blend(int64_t x, int64_t y, uint32_t rgb, int nAlpha)
     {
         if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
             return;
@@ -82,14 +94,19 @@ public:
             p[i] = static_cast<unsigned char>((anColour[i] * nAlpha + p[i] * (255 - nAlpha)) / 255);
     }
 
-    void Fill(int x, int y, int w, int h, uint32_t rgb, int nAlpha)
+    // The part of [x, x + w) x [y, y + h) on the canvas, filled.
+    void Fill(int64_t x, int64_t y, int64_t w, int64_t h, uint32_t rgb, int nAlpha)
     {
-        for (int yy = std::max(y, 0); yy < std::min(y + h, m_nHeight); ++yy)
-            for (int xx = std::max(x, 0); xx < std::min(x + w, m_nWidth); ++xx)
+        const int64_t x0 = std::max<int64_t>(x, 0);
+        const int64_t x1 = std::min<int64_t>(x + w, m_nWidth);
+        const int64_t y0 = std::max<int64_t>(y, 0);
+        const int64_t y1 = std::min<int64_t>(y + h, m_nHeight);
+        for (int64_t yy = y0; yy < y1; ++yy)
+            for (int64_t xx = x0; xx < x1; ++xx)
                 Blend(xx, yy, rgb, nAlpha);
     }
 
-    void Outline(int x, int y, int w, int h, uint32_t rgb)
+    void Outline(int64_t x, int64_t y, int64_t w, int64_t h, uint32_t rgb)
     {
         Fill(x, y, w, 1, rgb, 255);
         Fill(x, y + h - 1, w, 1, rgb, 255);
@@ -98,7 +115,7 @@ public:
     }
 
     // A cross over a square of side n.
-    void Cross(int x, int y, int n, uint32_t rgb)
+    void Cross(int64_t x, int64_t y, int n, uint32_t rgb)
     {
         for (int i = 0; i < n; ++i) {
             Fill(x + i, y + i, 2, 1, rgb, 255);
@@ -106,65 +123,96 @@ public:
         }
     }
 
-    // The width in pixels of one line of text.
-    int TextWidth(const std::string& strText) const
+    // The height of one line of text.
+    int LineHeight() const
     {
-        if (!m_font.IsLoaded())
-            return stb_easy_font_width(const_cast<char*>(Ascii(strText).c_str()));
-        long nWidth = 0;   // 1/64 pixel
-        for (unsigned int nCode : CodePoints(strText))
-            nWidth += m_font.Advance(nCode);
-        return static_cast<int>((nWidth + 32) / 64);
+        return m_font.IsLoaded() ? m_font.LineHeight() : kLabelPixels;
     }
 
-    // One line of text with its top at y.
-    void Text(int x, int y, const std::string& strText, uint32_t rgb)
+    // The width in pixels of one line of text.
+    int64_t TextWidth(const std::string& strText) const
     {
-        if (!m_font.IsLoaded()) {
-            EasyText(x, y, Ascii(strText), rgb);
-            return;
-        }
-        const int nBaseline = y + m_font.Ascent();
-        long nPen = static_cast<long>(x) * 64;   // 1/64 pixel
-        Glyph glyph;
-        for (unsigned int nCode : CodePoints(strText)) {
-            const int nLeft = static_cast<int>(nPen / 64);
-            if (m_font.Render(nCode, glyph)) {
-                for (int gy = 0; gy < glyph.nHeight; ++gy)
-                    for (int gx = 0; gx < glyph.nWidth; ++gx)
-                        Blend(nLeft + glyph.nLeft + gx, nBaseline - glyph.nTop + gy, rgb,
-                              glyph.vecCoverage[static_cast<size_t>(gy) *
-                                                    static_cast<size_t>(glyph.nWidth) +
+        int64_t nWidth = 0;
+        for (const Run& run : Runs(strText, nullptr))
+            nWidth += RunWidth(run);
+        return nWidth;
+    }
+
+    // One line of text with its top at y, each run drawn by the font that has its glyphs.
+    void Text(int64_t x, int64_t y, const std::string& strText, uint32_t rgb)
+    {
+        int64_t nPen = x;
+        TextImage image;
+        for (const Run& run : Runs(strText, &m_notes)) {
+            if (run.pFont == nullptr) {
+                // The built-in font's letters sit on the line's baseline.
+                const int nDrop = m_font.IsLoaded() ? std::max(0, m_font.Ascent() - 7) : 0;
+                EasyText(nPen, y + nDrop, Ascii(run.vecCodes), rgb);
+            } else if (run.pFont->Draw(run.vecCodes, image)) {
+                for (int gy = 0; gy < image.nHeight; ++gy)
+                    for (int gx = 0; gx < image.nWidth; ++gx)
+                        Blend(nPen + gx, y + gy, rgb,
+                              image.vecCoverage[static_cast<size_t>(gy) *
+                                                    static_cast<size_t>(image.nWidth) +
                                                 static_cast<size_t>(gx)]);
             }
-            nPen += m_font.Advance(nCode);
+            nPen += RunWidth(run);
         }
-    }
-
-    bool Write(const std::string& strPath) const
-    {
-        int nLen = 0;
-        unsigned char* pPng = stbi_write_png_to_mem(m_pixels.data(), m_nWidth * 3, m_nWidth,
-                                                    m_nHeight, 3, &nLen);
-        if (pPng == nullptr)
-            return false;
-        const std::string strBytes(reinterpret_cast<const char*>(pPng), static_cast<size_t>(nLen));
-        STBIW_FREE(pPng);
-        std::string strWhy;
-        return toolsupport::WriteOutputFile(strPath, strBytes, strWhy);
     }
 
 private:
+    // Characters drawn by one font (null: the built-in font).
+    struct Run {
+        const LabelFont*          pFont;
+        std::vector<unsigned int> vecCodes;
+    };
+
+    // The first font of the chain that draws the character; null for none.
+    const LabelFont* FontFor(unsigned int nCode) const
+    {
+        for (const LabelFont* p = &m_font; p != nullptr && p->IsLoaded(); p = p->Fallback())
+            if (p->CanDraw(nCode))
+                return p;
+        return nullptr;
+    }
+
+    // The line split into runs of one font each; pNotes, when given, learns
+    // what the first font lacked.
+    std::vector<Run> Runs(const std::string& strText, DrawNotes* pNotes) const
+    {
+        std::vector<Run> vecRuns;
+        for (unsigned int nCode : CodePoints(strText)) {
+            const LabelFont* pFont = FontFor(nCode);
+            if (pNotes != nullptr && m_font.IsLoaded() && pFont != &m_font) {
+                pNotes->setNotInFont.insert(nCode);
+                if (pFont == nullptr)
+                    pNotes->setInNoFont.insert(nCode);
+            }
+            if (vecRuns.empty() || vecRuns.back().pFont != pFont)
+                vecRuns.push_back(Run{pFont, {}});
+            vecRuns.back().vecCodes.push_back(nCode);
+        }
+        return vecRuns;
+    }
+
+    // The pen's advance over the run.
+    static int64_t RunWidth(const Run& run)
+    {
+        if (run.pFont != nullptr)
+            return run.pFont->Width(run.vecCodes);
+        return stb_easy_font_width(const_cast<char*>(Ascii(run.vecCodes).c_str()));
+    }
+
     // ASCII for the built-in font: any other character becomes one "?".
-    static std::string Ascii(const std::string& strText)
+    static std::string Ascii(const std::vector<unsigned int>& vecCodes)
     {
         std::string strAscii;
-        for (unsigned int nCode : CodePoints(strText))
+        for (unsigned int nCode : vecCodes)
             strAscii += nCode >= 0x20 && nCode < 0x7F ? static_cast<char>(nCode) : '?';
         return strAscii;
     }
 
-    void EasyText(int x, int y, const std::string& strAscii, uint32_t rgb)
+    void EasyText(int64_t x, int64_t y, const std::string& strAscii, uint32_t rgb)
     {
         static char s_buffer[99999];
         const int nQuads = stb_easy_font_print(0, 0, const_cast<char*>(strAscii.c_str()), nullptr,
@@ -184,30 +232,32 @@ private:
     int                        m_nHeight;
     std::vector<unsigned char> m_pixels;
     const LabelFont&           m_font;
+    DrawNotes&                 m_notes;
 };
 
 // A rectangle of the canvas.
 struct Rect {
-    int x, y, w, h;
+    int64_t x, y, w, h;
     bool Overlaps(const Rect& o) const
     {
         return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
     }
 };
 
-// Draws a label inside its box when it fits there, else beside it: the first
-// of right, below, left and above that stays on the canvas and clear of the
-// other boxes and labels (the right side when none is clear). The place taken
-// joins vecTaken.
+// Draws a label inside its box when it fits there (within the outline), else
+// beside it: the first of right, below, left and above that stays on the
+// canvas and clear of the other boxes and labels (the right side when none
+// is clear). The place taken joins vecTaken.
 void DrawLabel(Canvas& canvas, const SceneBox& box, std::vector<Rect>& vecTaken)
 {
     const std::vector<std::string> vecLines = LabelLines(box.strLabel);
-    int nTextWidth = 0;
+    int64_t nTextWidth = 0;
     for (const std::string& strLine : vecLines)
         nTextWidth = std::max(nTextWidth, canvas.TextWidth(strLine));
-    const int nTextHeight = static_cast<int>(vecLines.size()) * kLineStep - 2;
+    const int64_t nTextHeight =
+        static_cast<int64_t>(vecLines.size() - 1) * kLineStep + canvas.LineHeight();
     Rect place{box.x + 3, box.y + 1, nTextWidth, nTextHeight};
-    if (nTextWidth + 5 > box.nWidth || nTextHeight + 1 > box.nHeight) {
+    if (nTextWidth + 5 > box.nWidth || nTextHeight + 2 > box.nHeight) {
         const Rect aCandidates[] = {
             {box.x + box.nWidth + 4, box.y, nTextWidth, nTextHeight},
             {box.x, box.y + box.nHeight + 3, nTextWidth, nTextHeight},
@@ -228,7 +278,7 @@ void DrawLabel(Canvas& canvas, const SceneBox& box, std::vector<Rect>& vecTaken)
         }
         vecTaken.push_back(place);
     }
-    int y = place.y;
+    int64_t y = place.y;
     for (const std::string& strLine : vecLines) {
         canvas.Text(place.x, y, strLine, box.rgb);
         y += kLineStep;
@@ -244,12 +294,13 @@ Scene::Scene(int nWidth, int nHeight, std::string strTitle)
 
 void Scene::AddBox(const SceneBox& box)
 {
-    m_vecBoxes.push_back(box);
+    m_vecBoxes.push_back(SceneBox{Bounded(box.x), Bounded(box.y), Bounded(box.nWidth),
+                                  Bounded(box.nHeight), box.rgb, box.strLabel});
 }
 
-void Scene::AddFailure(int x, int y, const std::string& strLabel)
+void Scene::AddFailure(int64_t x, int64_t y, const std::string& strLabel)
 {
-    m_vecFailures.push_back(Failure{x, y, strLabel});
+    m_vecFailures.push_back(Failure{Bounded(x), Bounded(y), strLabel});
 }
 
 void Scene::AddEffect(const std::string& strLine)
@@ -257,9 +308,9 @@ void Scene::AddEffect(const std::string& strLine)
     m_vecEffects.push_back(strLine);
 }
 
-bool Scene::WritePng(const std::string& strPath, const LabelFont& font) const
+std::vector<unsigned char> Scene::Draw(const LabelFont& font, DrawNotes& notes) const
 {
-    Canvas canvas(m_nWidth, m_nHeight, font);
+    Canvas canvas(m_nWidth, m_nHeight, font, notes);
     canvas.Fill(0, 0, m_nWidth, m_nHeight, kBackground, 255);
     for (int x = 0; x < m_nWidth; x += 100)
         canvas.Fill(x, 0, 1, m_nHeight, kGrid, 255);
@@ -290,21 +341,35 @@ bool Scene::WritePng(const std::string& strPath, const LabelFont& font) const
         // The effects list sits in the bottom right corner.
         std::vector<std::string> vecLines = {"3D effects added: name -> substitute, offset"};
         vecLines.insert(vecLines.end(), m_vecEffects.begin(), m_vecEffects.end());
-        int nWidth = 0;
+        int64_t nWidth = 0;
         for (const std::string& strLine : vecLines)
             nWidth = std::max(nWidth, canvas.TextWidth(strLine));
-        const int nHeight = static_cast<int>(vecLines.size()) * kLineStep + 8;
-        const int x = m_nWidth - nWidth - 20;
-        const int y = m_nHeight - nHeight - 12;
+        const int64_t nHeight = static_cast<int64_t>(vecLines.size()) * kLineStep + 8;
+        const int64_t x = m_nWidth - nWidth - 20;
+        const int64_t y = m_nHeight - nHeight - 12;
         canvas.Fill(x - 6, y - 4, nWidth + 12, nHeight, kEffects, 30);
         canvas.Outline(x - 6, y - 4, nWidth + 12, nHeight, kEffects);
-        int yLine = y;
+        int64_t yLine = y;
         for (const std::string& strLine : vecLines) {
             canvas.Text(x, yLine, strLine, kEffects);
             yLine += kLineStep;
         }
     }
-    return canvas.Write(strPath);
+    return canvas.TakePixels();
+}
+
+bool Scene::WritePng(const std::string& strPath, const LabelFont& font, DrawNotes& notes) const
+{
+    const std::vector<unsigned char> vecPixels = Draw(font, notes);
+    int nLen = 0;
+    unsigned char* pPng = stbi_write_png_to_mem(vecPixels.data(), m_nWidth * 3, m_nWidth,
+                                                m_nHeight, 3, &nLen);
+    if (pPng == nullptr)
+        return false;
+    const std::string strBytes(reinterpret_cast<const char*>(pPng), static_cast<size_t>(nLen));
+    STBIW_FREE(pPng);
+    std::string strWhy;
+    return toolsupport::WriteOutputFile(strPath, strBytes, strWhy);
 }
 
 } // namespace demo
