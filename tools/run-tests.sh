@@ -77,6 +77,10 @@ step_windows_tests() {
   wineserver -p 60 >/dev/null 2>&1 || true
   ctest --preset win32 -j "$jobs"
 }
+step_windows_demo() {
+  sh tests/tools/windows_demo.sh build/native-asan/bin/vel_demo build/win32/bin/vel_demo.exe \
+    build/windows-demo-test
+}
 step_windows_console() {
   sh tests/tools/windows_console.sh build/win32/bin/vel_checker.exe
 }
@@ -107,6 +111,7 @@ benchmark smoke (reduced sizes, not timed):step_bench_smoke
 Linux archives (.tar.gz, .deb, lintian):step_linux_archives
 win32 build (clang + lld, i686-w64-mingw32):step_windows_build
 win32 tests under Wine:step_windows_tests
+win32 demo's pictures against the native demo's (GDI labels):step_windows_demo
 win32 checker on a code page 936 console:step_windows_console
 win32 SDK archive and its consumers:step_windows_sdk
 cross-build differential (300 client folders):step_differential

@@ -5,7 +5,8 @@
                                         (its glyphs inside the box or clear of it)
     demo_pictures.py same NATIVE WINDOWS  the Windows run's pictures: the same boxes
                                         as the native run's, each label line at the
-                                        same place, as wide and about as much ink,
+                                        same place, about as wide and with about as
+                                        much ink (Chinese drawn, not "?" or nothing),
                                         and both pass "inside"
 
 A box is a rectangle outlined in one of the demo's box colours; ink is every
@@ -200,10 +201,13 @@ def check_same(name, native, windows, problems):
             problems.append(f"{name}: the label line at {tuple(line[:4])} has no counterpart")
             continue
         w = near[0]
-        if abs((w[2] - w[0]) - (line[2] - line[0])) > 4:
+        # Another rasteriser rounds each advance its own way: a few pixels over a long line.
+        if abs((w[2] - w[0]) - (line[2] - line[0])) > max(4, 0.03 * (line[2] - line[0])):
             problems.append(f"{name}: the label line at {tuple(line[:4])} is {w[2] - w[0] + 1} "
                             f"pixels wide, natively {line[2] - line[0] + 1}")
-        if not 0.6 * line[4] <= w[4] <= 1.6 * line[4]:
+        # Hinted glyphs have fewer grey pixels than unhinted ones; "?" or
+        # nothing in place of Chinese has far fewer.
+        if not 0.5 * line[4] <= w[4] <= 1.6 * line[4]:
             problems.append(f"{name}: the label line at {tuple(line[:4])} has {w[4]} inked "
                             f"pixels, natively {line[4]}")
     if len(wlines) != len(nlines):

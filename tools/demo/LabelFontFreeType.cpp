@@ -216,7 +216,9 @@ int LabelFont::LineHeight() const
 
 bool LabelFont::CanDraw(unsigned int nCode) const
 {
-    if (m_pFace == nullptr || !m_pFace->LoadOutline(nCode))
+    // Control characters draw nothing in any font.
+    if (m_pFace == nullptr || nCode < 0x20 || (nCode >= 0x7F && nCode < 0xA0) ||
+        !m_pFace->LoadOutline(nCode))
         return false;
     // A visible character whose glyph is empty would draw nothing.
     return IsSpace(nCode) || m_pFace->face->glyph->outline.n_contours > 0;

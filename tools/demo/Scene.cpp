@@ -19,6 +19,7 @@ const uint32_t kTitle      = 0xE0E0E0;
 const uint32_t kFailed     = 0xEF5350;
 const uint32_t kEffects    = 0xA5D6A7;
 const int      kLineStep    = 15;      // from one label line to the next
+const size_t   kRunLength   = 64;      // the most characters drawn as one run
 
 // The code points of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD.
 std::vector<unsigned int> CodePoints(const std::string& strText)
@@ -144,6 +145,9 @@ public:
         int64_t nPen = x;
         TextImage image;
         for (const Run& run : Runs(strText, &m_notes)) {
+            // What lies right of the canvas is not drawn (a line may be a data file's whole value).
+            if (nPen >= m_nWidth)
+                break;
             if (run.pFont == nullptr) {
                 // The built-in font's letters sit on the line's baseline.
                 const int nDrop = m_font.IsLoaded() ? std::max(0, m_font.Ascent() - 7) : 0;
@@ -176,7 +180,8 @@ private:
         return nullptr;
     }
 
-    // The line split into runs of one font each; pNotes, when given, learns
+    // The line split into runs of one font each, at most kRunLength
+    // characters (so a run's image stays small); pNotes, when given, learns
     // what the first font lacked.
     std::vector<Run> Runs(const std::string& strText, DrawNotes* pNotes) const
     {
@@ -188,7 +193,8 @@ private:
                 if (pFont == nullptr)
                     pNotes->setInNoFont.insert(nCode);
             }
-            if (vecRuns.empty() || vecRuns.back().pFont != pFont)
+            if (vecRuns.empty() || vecRuns.back().pFont != pFont ||
+                vecRuns.back().vecCodes.size() == kRunLength)
                 vecRuns.push_back(Run{pFont, {}});
             vecRuns.back().vecCodes.push_back(nCode);
         }
