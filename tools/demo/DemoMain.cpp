@@ -660,6 +660,7 @@ std::string CodeList(const std::set<unsigned int>& setCodes)
 void ReportMissingGlyphs(const std::string& strFont, const demo::LabelFont& font,
                          const demo::DrawNotes& notes)
 {
+    const demo::LabelFont* pFallback = font.Fallback();
     if (notes.setNotInFont.empty())
         return;
     const std::string strMap = font.CharMapName();
@@ -673,7 +674,10 @@ void ReportMissingGlyphs(const std::string& strFont, const demo::LabelFont& font
             setByFallback.insert(nCode);
     if (!setByFallback.empty())
         std::cerr << "vel_demo: " << CodeList(setByFallback) << " drawn with the default font "
-                  << DefaultFontName() << "\n";
+                  << (std::string(VEL_DEMO_FONT).empty() && pFallback != nullptr
+                          ? pFallback->FaceName()
+                          : DefaultFontName())
+                  << "\n";
     if (!notes.setInNoFont.empty())
         std::cerr << "vel_demo: " << CodeList(notes.setInNoFont)
                   << " drawn with the built-in ASCII font (\"?\" for all but ASCII)\n";

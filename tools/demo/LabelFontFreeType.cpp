@@ -105,12 +105,13 @@ struct LabelFont::Face {
                box.yMax <= nLimit;
     }
 
-    // The advance of the glyph just loaded, in 1/64 pixel (0 when beyond reason).
+    // The advance of the glyph just loaded, in whole pixels as the system's
+    // text drawing advances (so that a line drawn in runs of several fonts
+    // is as wide as their sum); 0 when beyond reason.
     long LoadedAdvance() const
     {
-        const long nAdvance = face->glyph->advance.x;
-        const long nLimit = kMaxGlyphHeights * nPixels * 64;
-        return nAdvance >= 0 && nAdvance <= nLimit ? nAdvance : 0;
+        const long nAdvance = RoundPixels(face->glyph->advance.x);
+        return nAdvance >= 0 && nAdvance <= kMaxGlyphHeights * nPixels ? nAdvance : 0;
     }
 
     // Sets the ascent and descent from the face's ascender and descender at
@@ -226,11 +227,11 @@ bool LabelFont::CanDraw(unsigned int nCode) const
 
 int LabelFont::Width(const std::vector<unsigned int>& vecRun) const
 {
-    long nWidth = 0;   // 1/64 pixel
+    long nWidth = 0;
     for (unsigned int nCode : vecRun)
         if (m_pFace != nullptr && m_pFace->LoadOutline(nCode))
             nWidth += m_pFace->LoadedAdvance();
-    return static_cast<int>((nWidth + 32) / 64);
+    return static_cast<int>(nWidth);
 }
 
 bool LabelFont::Draw(const std::vector<unsigned int>& vecRun, TextImage& image) const
@@ -241,7 +242,7 @@ bool LabelFont::Draw(const std::vector<unsigned int>& vecRun, TextImage& image) 
     image.nHeight = LineHeight();
     image.vecCoverage.assign(static_cast<size_t>(image.nWidth) * static_cast<size_t>(image.nHeight),
                              0);
-    long nPen = 0;   // 1/64 pixel
+    long nPen = 0;
     for (unsigned int nCode : vecRun) {
         if (!m_pFace->LoadOutline(nCode))
             continue;
@@ -249,7 +250,7 @@ bool LabelFont::Draw(const std::vector<unsigned int>& vecRun, TextImage& image) 
         FT_GlyphSlot slot = m_pFace->face->glyph;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
             slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
-            Blit(slot, nPen / 64, m_pFace->nAscent, image);
+            Blit(slot, nPen, m_pFace->nAscent, image);
         nPen += nAdvance;
     }
     return true;

@@ -3,13 +3,15 @@
 // levels become the run's coverage. A font file is untrusted input: it is
 // checked to be a regular file within the size limit and then handed to the
 // system as a private font resource (AddFontResourceExW, FR_PRIVATE); no code
-// of ours parses it. Without a file the labels take the system's face of the
+// of ours parses it (its face is the family whose data the system hands
+// back as the file's bytes). Without a file the labels take the system's face of the
 // name the session gives, else a system face that draws Chinese.
 #include "tools/demo/Scene.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -114,40 +116,34 @@ std::vector<std::wstring> FontFamilies(HDC hdc, BYTE nCharSet)
     return vecNames;
 }
 
-// The face names a font file brings, as the system reads them (its own
-// font resource query where it has one, else the families that appeared
-// when the file was added, given as vecBefore).
-std::vector<std::wstring> FacesOfFile(HDC hdc, const std::wstring& wstrFile,
-                                      const std::vector<std::wstring>& vecBefore)
+// The family names to try for a font file just added: those that appeared
+// with it first (vecBefore is the list from before), then every other.
+std::vector<std::wstring> FamiliesToTry(HDC hdc, const std::vector<std::wstring>& vecBefore)
 {
-    std::vector<std::wstring> vecFaces;
-    typedef BOOL(WINAPI * ResourceInfoFn)(LPCWSTR, LPDWORD, LPVOID, DWORD);
-    const HMODULE hGdi = GetModuleHandleW(L"gdi32.dll");
-    ResourceInfoFn pInfo = nullptr;
-    if (hGdi != nullptr) {
-        const FARPROC pProc = GetProcAddress(hGdi, "GetFontResourceInfoW");
-        static_assert(sizeof(pInfo) == sizeof(pProc), "function pointers are one word");
-        std::memcpy(&pInfo, &pProc, sizeof(pInfo));
+    std::vector<std::wstring> vecNew;
+    std::vector<std::wstring> vecOld;
+    for (const std::wstring& wstrName : FontFamilies(hdc, DEFAULT_CHARSET))
+        (std::find(vecBefore.begin(), vecBefore.end(), wstrName) == vecBefore.end() ? vecNew : vecOld)
+            .push_back(wstrName);
+    vecNew.insert(vecNew.end(), vecOld.begin(), vecOld.end());
+    return vecNew;
+}
+
+// Whether the font selected into hdc is the file's: the system hands back the
+// whole file (a collection through its "ttcf" tag) and it is the same bytes.
+bool SelectedFontIs(HDC hdc, const std::string& strFile)
+{
+    const DWORD kCollection = 0x66637474;   // "ttcf" as GetFontData takes a tag
+    DWORD nTable = kCollection;
+    DWORD nSize = GetFontData(hdc, nTable, 0, nullptr, 0);
+    if (nSize == GDI_ERROR) {
+        nTable = 0;   // the whole file
+        nSize = GetFontData(hdc, nTable, 0, nullptr, 0);
     }
-    const DWORD kLogFonts = 2;   // the query for the file's LOGFONTW records
-    DWORD nBytes = 0;
-    if (pInfo != nullptr && pInfo(wstrFile.c_str(), &nBytes, nullptr, kLogFonts) && nBytes > 0 &&
-        nBytes <= 64 * sizeof(LOGFONTW)) {
-        std::vector<LOGFONTW> vecLogFonts(nBytes / sizeof(LOGFONTW) + 1);
-        if (pInfo(wstrFile.c_str(), &nBytes, vecLogFonts.data(), kLogFonts)) {
-            for (size_t i = 0; i < nBytes / sizeof(LOGFONTW); ++i) {
-                LOGFONTW& lf = vecLogFonts[i];
-                lf.lfFaceName[LF_FACESIZE - 1] = L'\0';
-                if (lf.lfFaceName[0] != L'\0' && lf.lfFaceName[0] != L'@')
-                    vecFaces.push_back(lf.lfFaceName);
-            }
-        }
-    }
-    if (vecFaces.empty())
-        for (const std::wstring& wstrName : FontFamilies(hdc, DEFAULT_CHARSET))
-            if (std::find(vecBefore.begin(), vecBefore.end(), wstrName) == vecBefore.end())
-                vecFaces.push_back(wstrName);
-    return vecFaces;
+    if (nSize == GDI_ERROR || nSize != strFile.size())
+        return false;
+    std::string strData(nSize, '\0');
+    return GetFontData(hdc, nTable, 0, strData.data(), nSize) == nSize && strData == strFile;
 }
 
 // Whether the two face names are the same (GDI compares them without case).
@@ -162,6 +158,11 @@ struct LabelFont::Face {
     HDC          hdc = nullptr;      // a memory device context with the font selected
     HFONT        hFont = nullptr;
     HGDIOBJ      hOldFont = nullptr;
+    HDC          hdcDesign = nullptr;   // the same face one design unit a pixel
+    HFONT        hDesignFont = nullptr;
+    HGDIOBJ      hOldDesignFont = nullptr;
+    UINT         nCellUnits = 0;        // its ascender to descender, in design units
+    int          nPixels = 0;           // the text height asked for
     std::wstring wstrFile;           // the private font resource, given back at the end
     std::wstring wstrFace;
     int          nAscent = 0;
@@ -169,6 +170,7 @@ struct LabelFont::Face {
 
     ~Face()
     {
+        CloseDesign();
         if (hOldFont != nullptr)
             SelectObject(hdc, hOldFont);
         if (hFont != nullptr)
@@ -179,14 +181,14 @@ struct LabelFont::Face {
             RemoveFontResourceExW(wstrFile.c_str(), FR_PRIVATE, nullptr);
     }
 
-    // Makes the face's font for text nPixels high (its cell: ascender to
-    // descender) and selects it; false when the system gives another face.
-    bool Open(const std::wstring& wstrName, int nPixels)
+    // Makes the face's font for text nHeight pixels high (its cell: ascender
+    // to descender) and selects it; false when the system gives another face.
+    bool Open(const std::wstring& wstrName, int nHeight)
     {
         if (wstrName.empty() || wstrName.size() >= LF_FACESIZE)
             return false;
         LOGFONTW lf = {};
-        lf.lfHeight = nPixels;
+        lf.lfHeight = nHeight;
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = DEFAULT_CHARSET;
         lf.lfQuality = ANTIALIASED_QUALITY;
@@ -200,7 +202,7 @@ struct LabelFont::Face {
         TEXTMETRICW metrics = {};
         const bool bSame = GetTextFaceW(hdc, LF_FACESIZE, wszGot) > 0 &&
                            SameFace(wszGot, wstrName) && GetTextMetricsW(hdc, &metrics);
-        const int nLimit = kMaxLineHeights * nPixels;
+        const int nLimit = kMaxLineHeights * nHeight;
         if (!bSame || metrics.tmAscent <= 0 || metrics.tmAscent > nLimit ||
             metrics.tmDescent < 0 || metrics.tmDescent > nLimit) {
             SelectObject(hdc, hPrevious);
@@ -215,7 +217,68 @@ struct LabelFont::Face {
         wstrFace = wszGot;
         nAscent = static_cast<int>(metrics.tmAscent);
         nDescent = static_cast<int>(metrics.tmDescent);
+        nPixels = nHeight;
+        OpenDesign(lf);
         return true;
+    }
+
+    // Opens the face at its design size (lf as Open made it), whose advances
+    // scaled to the text height are the labels' advances: the same in every
+    // rasteriser, so that the layout does not hang on how one rounds its
+    // hinted glyphs. Without outline metrics (no scalable face) the drawn
+    // font's own advances serve.
+    void OpenDesign(LOGFONTW lf)
+    {
+        CloseDesign();
+        OUTLINETEXTMETRICW outline = {};
+        outline.otmSize = sizeof(outline);
+        if (GetOutlineTextMetricsW(hdc, sizeof(outline), &outline) == 0 || outline.otmEMSquare == 0 ||
+            outline.otmEMSquare > 16384)
+            return;
+        lf.lfHeight = -static_cast<LONG>(outline.otmEMSquare);
+        hdcDesign = CreateCompatibleDC(nullptr);
+        hDesignFont = hdcDesign != nullptr ? CreateFontIndirectW(&lf) : nullptr;
+        TEXTMETRICW metrics = {};
+        if (hDesignFont != nullptr) {
+            hOldDesignFont = SelectObject(hdcDesign, hDesignFont);
+            if (GetTextMetricsW(hdcDesign, &metrics) && metrics.tmAscent > 0 && metrics.tmDescent >= 0)
+                nCellUnits = static_cast<UINT>(metrics.tmAscent + metrics.tmDescent);
+        }
+        if (nCellUnits == 0)
+            CloseDesign();
+    }
+
+    void CloseDesign()
+    {
+        if (hOldDesignFont != nullptr)
+            SelectObject(hdcDesign, hOldDesignFont);
+        if (hDesignFont != nullptr)
+            DeleteObject(hDesignFont);
+        if (hdcDesign != nullptr)
+            DeleteDC(hdcDesign);
+        hdcDesign = nullptr;
+        hDesignFont = nullptr;
+        hOldDesignFont = nullptr;
+        nCellUnits = 0;
+    }
+
+    // The advances of the UTF-16 text in whole pixels, one for each unit;
+    // empty when the face has no design metrics.
+    std::vector<INT> Advances(const std::wstring& wstr) const
+    {
+        std::vector<INT> vecAdvances;
+        if (nCellUnits == 0)
+            return vecAdvances;
+        const long long nLimit = static_cast<long long>(kMaxLineHeights) * nPixels;
+        for (wchar_t wc : wstr) {
+            INT nUnits = 0;
+            if (!GetCharWidth32W(hdcDesign, wc, wc, &nUnits) || nUnits < 0)
+                nUnits = 0;
+            // Rounded to the nearest pixel, as the FreeType build rounds its advances.
+            long long nAdvance = (2LL * nUnits * nPixels + nCellUnits) / (2LL * nCellUnits);
+            vecAdvances.push_back(static_cast<INT>(std::min(nAdvance, nLimit)));
+        }
+        return vecAdvances;
     }
 };
 
@@ -247,14 +310,18 @@ bool LabelFont::Load(const std::string& strPath, int nPixels, std::string& strWh
         return false;
     }
     pFace->wstrFile = wstrFile;
-    for (const std::wstring& wstrName : FacesOfFile(pFace->hdc, wstrFile, vecBefore)) {
-        if (pFace->Open(wstrName, nPixels)) {
+    // The face is found by asking the system for each family and comparing
+    // what it draws from with the file's bytes: the file is named nowhere
+    // else, and nothing of ours reads its tables.
+    for (const std::wstring& wstrName : FamiliesToTry(pFace->hdc, vecBefore)) {
+        if (pFace->Open(wstrName, nPixels) && SelectedFontIs(pFace->hdc, input.strBytes)) {
             delete m_pFace;
             m_pFace = pFace;
             return true;
         }
     }
-    strWhy = "was added as a font, but the system draws none of its faces";
+    strWhy = "was added as a font, but the system draws no face from it (another font of the "
+             "same name, or no face it can draw)";
     delete pFace;
     return false;
 }
@@ -325,8 +392,17 @@ bool LabelFont::CanDraw(unsigned int nCode) const
 int LabelFont::Width(const std::vector<unsigned int>& vecRun) const
 {
     const std::wstring wstr = WideOfRun(vecRun);
+    if (m_pFace == nullptr || wstr.empty())
+        return 0;
+    const std::vector<INT> vecAdvances = m_pFace->Advances(wstr);
+    if (!vecAdvances.empty()) {
+        long long nWidth = 0;
+        for (INT nAdvance : vecAdvances)
+            nWidth += nAdvance;
+        return static_cast<int>(std::min<long long>(nWidth, INT_MAX));
+    }
     SIZE size = {};
-    if (m_pFace == nullptr || wstr.empty() ||
+    if (
         !GetTextExtentPoint32W(m_pFace->hdc, wstr.c_str(), static_cast<int>(wstr.size()), &size))
         return 0;
     return static_cast<int>(std::max<LONG>(size.cx, 0));
@@ -363,8 +439,11 @@ bool LabelFont::Draw(const std::vector<unsigned int>& vecRun, TextImage& image) 
     SetTextAlign(m_pFace->hdc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
     const RECT clip = {0, 0, image.nWidth, image.nHeight};
     const std::wstring wstr = WideOfRun(vecRun);
+    // Each glyph at the advance Width() counted.
+    std::vector<INT> vecAdvances = m_pFace->Advances(wstr);
     const bool bDrawn = ExtTextOutW(m_pFace->hdc, 0, m_pFace->nAscent, ETO_CLIPPED, &clip,
-                                    wstr.c_str(), static_cast<UINT>(wstr.size()), nullptr) != 0;
+                                    wstr.c_str(), static_cast<UINT>(wstr.size()),
+                                    vecAdvances.empty() ? nullptr : vecAdvances.data()) != 0;
     GdiFlush();
     const unsigned char* pPixel = static_cast<const unsigned char*>(pBits);
     for (size_t i = 0; i < nPixels; ++i, pPixel += 4)
