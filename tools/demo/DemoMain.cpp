@@ -660,7 +660,6 @@ std::string CodeList(const std::set<unsigned int>& setCodes)
 void ReportMissingGlyphs(const std::string& strFont, const demo::LabelFont& font,
                          const demo::DrawNotes& notes)
 {
-    const demo::LabelFont* pFallback = font.Fallback();
     if (notes.setNotInFont.empty())
         return;
     const std::string strMap = font.CharMapName();
@@ -672,12 +671,14 @@ void ReportMissingGlyphs(const std::string& strFont, const demo::LabelFont& font
     for (unsigned int nCode : notes.setNotInFont)
         if (notes.setInNoFont.count(nCode) == 0)
             setByFallback.insert(nCode);
+    // A system face is named as the system names it (it may stand in for the session's).
+    const demo::LabelFont* pFallback = font.Fallback();
+    const std::string strFallback = std::string(VEL_DEMO_FONT).empty() && pFallback != nullptr
+                                        ? pFallback->FaceName()
+                                        : DefaultFontName();
     if (!setByFallback.empty())
         std::cerr << "vel_demo: " << CodeList(setByFallback) << " drawn with the default font "
-                  << (std::string(VEL_DEMO_FONT).empty() && pFallback != nullptr
-                          ? pFallback->FaceName()
-                          : DefaultFontName())
-                  << "\n";
+                  << strFallback << "\n";
     if (!notes.setInNoFont.empty())
         std::cerr << "vel_demo: " << CodeList(notes.setInNoFont)
                   << " drawn with the built-in ASCII font (\"?\" for all but ASCII)\n";
@@ -756,11 +757,13 @@ int RunDemo(int argc, char** argv)
         if (LoadDefaultFont(defaultFont, strWhy))
             font.SetFallback(&defaultFont);
     } else {
-        strFont = DefaultFontName();
         if (!LoadDefaultFont(font, strWhy))
             std::cerr << "vel_demo: " << strWhy << ": labels fall back to ASCII\n";
         else if (!strWhy.empty())
             std::cerr << "vel_demo: " << strWhy << "\n";
+        // Messages name the font file, or the system face that draws.
+        strFont = std::string(VEL_DEMO_FONT).empty() && font.IsLoaded() ? font.FaceName()
+                                                                       : DefaultFontName();
     }
 
     std::cout << "== client folder "
