@@ -152,6 +152,25 @@ bool SameFace(const std::wstring& wstrA, const std::wstring& wstrB)
     return CompareStringOrdinal(wstrA.c_str(), -1, wstrB.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
+// The face the system gives for the name ("" when it gives none).
+std::wstring FaceGivenFor(HDC hdc, const std::wstring& wstrName)
+{
+    if (wstrName.empty() || wstrName.size() >= LF_FACESIZE)
+        return std::wstring();
+    LOGFONTW lf = {};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::wcsncpy(lf.lfFaceName, wstrName.c_str(), LF_FACESIZE - 1);
+    const HFONT hFont = CreateFontIndirectW(&lf);
+    if (hFont == nullptr)
+        return std::wstring();
+    const HGDIOBJ hPrevious = SelectObject(hdc, hFont);
+    wchar_t wszGot[LF_FACESIZE] = {};
+    GetTextFaceW(hdc, LF_FACESIZE, wszGot);
+    SelectObject(hdc, hPrevious);
+    DeleteObject(hFont);
+    return wszGot;
+}
+
 } // namespace
 
 struct LabelFont::Face {
@@ -340,7 +359,9 @@ bool LabelFont::LoadSystemFace(const std::string& strFace, int nPixels, std::str
         for (const std::wstring& wstrName : vecTry)
             if ((bOpen = pFace->Open(wstrName, nPixels)))
                 break;
-        if (bOpen)
+        // A system that gives the named face under another of its names
+        // (SimSun for its own name on an English system) has the face.
+        if (bOpen && !SameFace(pFace->wstrFace, FaceGivenFor(pFace->hdc, wstrNamed)))
             strWhy = "labels drawn in " + ShownName(pFace->wstrFace) + " (the system has no " +
                      ShownName(wstrNamed) + ")";
     }
