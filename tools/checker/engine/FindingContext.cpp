@@ -41,9 +41,8 @@ LineContext FolderContext::Of(const Finding& finding) const
         if (file.vecSection[nIndex] > 0)
             context.strSection = std::string(file.vecLines[file.vecSection[nIndex] - 1]->strName);
         context.strText = line.bHasEquals ? std::string(line.strKeyBytes) : std::string(CountedText(line));
-        // The text ends at its last byte that is not a blank; a finding past it ends where it starts.
-        const char* pEnd = line.strText.data() + line.nMeasured;
-        const Place end = PlaceAt(line, pEnd);
+        // The region runs to the line's end (its end blanks too: a finding may be about them).
+        const Place end = PlaceAt(line, line.strLine.data() + line.strLine.size());
         context.nEndColumn = std::max(end.nColumn, finding.nColumn);
         context.nEndColumnChars = std::max(end.nColumnChars, finding.nColumnChars);
         break;

@@ -16,7 +16,7 @@ namespace checker {
 struct LineContext {
     std::string strSection;        // the line's section name (GBK); empty before the first
     std::string strText;           // the key of a key line, else the line's text without end blanks
-    int         nEndColumn = 1;    // 1-based byte column just past the line's text
+    int         nEndColumn = 1;    // 1-based byte column just past the line (its line end excluded)
     int         nEndColumnChars = 1; // the same in characters
 };
 
