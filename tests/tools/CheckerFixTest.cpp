@@ -20,6 +20,7 @@
 #include "tools/checker/engine/FindingModel.h"
 #include "tools/checker/engine/FixModel.h"
 #include "tools/checker/report/GithubReport.h"
+#include "tools/checker/report/SarifReport.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -177,6 +178,17 @@ TEST(CheckerFix, DiffIsAUnifiedDiffOfTheFixesAndAFileThatCannotBeFixedStays)
     EXPECT_EQ(run.nStatus, 1);
     EXPECT_NE(run.strOut.find("[VL104]"), std::string::npos) << run.strOut;
     EXPECT_EQ(ReadFile("emoji/ini/EffectChange.ini"), "FireBall01\nIce01\n; \xF0\x9F\x94\xA5\n");
+#ifndef _WIN32
+    // A data file that is a link stays a link: what it names is not fixed by a rename.
+    WriteFile("elsewhere.ini", "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\r\n");
+    std::filesystem::remove("clean/ini/My3DEffect800.ini");
+    std::filesystem::create_symlink("../../elsewhere.ini", "clean/ini/My3DEffect800.ini");
+    run = RunChecker({"clean", "--fix"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strErr.find("clean/ini/My3DEffect800.ini: is a link: not fixed"), std::string::npos) << run.strErr;
+    EXPECT_TRUE(std::filesystem::is_symlink("clean/ini/My3DEffect800.ini"));
+    EXPECT_EQ(ReadFile("elsewhere.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\r\n");
+#endif
 }
 
 TEST(CheckerFix, TheDiffOfTheWholeLineEndsAppliesAsPatchReadsIt)
@@ -423,7 +435,8 @@ TEST(CheckerSarif, UrisAreRelativeToTheRootWithoutDotSegments)
                              UriCase{"./top/../top/client/", {}, "top/client/ini/EffectChange.ini", true},
                              UriCase{"top/client", {"--sarif-root", "top"}, "client/ini/EffectChange.ini", true},
                              UriCase{"top/client", {"--sarif-root", "elsewhere"},
-                                     "file://" + strWork + "/top/client/ini/EffectChange.ini", false}}) {
+                                     checker::FileUri(strWork + "/top/client/ini/EffectChange.ini", false),
+                                     false}}) {
         std::vector<std::string> vecArgs = {c.strFolder, "--format", "sarif"};
         vecArgs.insert(vecArgs.end(), c.vecExtra.begin(), c.vecExtra.end());
         const nlohmann::json log = nlohmann::json::parse(RunChecker(vecArgs).strOut);
@@ -442,7 +455,7 @@ TEST(CheckerSarif, UrisAreRelativeToTheRootWithoutDotSegments)
     std::filesystem::current_path(work);
     const nlohmann::json log = nlohmann::json::parse(strLog);
     EXPECT_EQ(ArtifactOf(FirstResult(log))["uri"], "ini/EffectChange.ini");
-    EXPECT_EQ(log["runs"][0]["originalUriBaseIds"]["SRCROOT"]["uri"], "file://" + strWork + "/top/client/");
+    EXPECT_EQ(log["runs"][0]["originalUriBaseIds"]["SRCROOT"]["uri"], checker::FileUri(strWork + "/top/client", true));
 }
 
 TEST(CheckerSarif, FingerprintsSurviveLinesAddedAboveAndRunsAreKeptApart)

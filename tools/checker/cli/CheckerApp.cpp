@@ -351,19 +351,29 @@ bool ApplyFixes(const Options& options, const std::vector<checker::RuleSelection
     for (std::size_t f = 0; f < options.vecFolders.size(); ++f) {
         const std::string& strFolder = options.vecFolders[f];
         const checker::FixedFolder fixed = checker::FixFolder(strFolder, vecSelections[f], options.bUnsafeFixes);
-        const std::vector<std::size_t> vecChanged = checker::ChangedFiles(fixed);
-        for (std::size_t nFile : vecChanged) {
-            // Through a temporary beside the file, its mode kept, and a rename.
+        std::size_t nFixes = 0;
+        std::size_t nFiles = 0;
+        for (std::size_t nFile : checker::ChangedFiles(fixed)) {
+            // Through a temporary beside the file, its mode kept, and a rename;
+            // a link is left as it is, as the rename would put a file in its place.
             std::string strReason;
             const std::string strPath = DataFilePath(strFolder, nFile);
+            std::error_code ec;
+            if (fs::is_symlink(strPath, ec)) {
+                err << Printable(strPath) << ": is a link: not fixed (fix the file it names)\n";
+                continue;
+            }
             if (!toolsupport::WriteOutputFile(strPath, fixed.fixed.vecInputs[nFile].strBytes, strReason)) {
                 err << Printable(strPath) << ": cannot write the fixes: " << Printable(strReason) << "\n";
                 bWritten = false;
+                continue;
             }
+            nFixes += fixed.vecFileFixes[nFile];
+            ++nFiles;
         }
-        if (fixed.nFixes > 0)
-            err << Printable(strFolder) << ": " << fixed.nFixes << (fixed.nFixes == 1 ? " fix" : " fixes")
-                << " applied in " << vecChanged.size() << (vecChanged.size() == 1 ? " file" : " files") << "\n";
+        if (nFiles > 0)
+            err << Printable(strFolder) << ": " << nFixes << (nFixes == 1 ? " fix" : " fixes")
+                << " applied in " << nFiles << (nFiles == 1 ? " file" : " files") << "\n";
     }
     return bWritten;
 }

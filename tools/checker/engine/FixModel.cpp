@@ -153,6 +153,7 @@ FixedFolder FixFolder(const std::string& strFolder, const RuleSelection& selecti
     result.original = ReadFolder(strFolder);
     result.fixed = result.original;
     result.report = CheckInputs(result.fixed, selection);
+    result.vecFileFixes.assign(result.fixed.vecInputs.size(), 0);
     for (int nRound = 0; nRound < kMaxFixRounds && result.report.strError.empty(); ++nRound) {
         std::size_t nRoundFixes = 0;
         for (toolsupport::InputFile& input : result.fixed.vecInputs) {
@@ -166,6 +167,7 @@ FixedFolder FixFolder(const std::string& strFolder, const RuleSelection& selecti
                 continue;
             input.strBytes = ApplyEdits(input.strBytes, vecEdits);
             nRoundFixes += nFixes;
+            result.vecFileFixes[nFile] += nFixes;
         }
         if (nRoundFixes == 0)
             break;

@@ -39,6 +39,7 @@ struct FixedFolder {
     FolderInputs             fixed;         // the same with the fixes
     FolderReport             report;        // the check of the fixed files
     std::size_t              nFixes = 0;    // fixes applied in all rounds
+    std::vector<std::size_t> vecFileFixes;  // the same per file (kClientFiles' order)
 };
 FixedFolder              FixFolder(const std::string& strFolder, const RuleSelection& selection,
                                    bool bUnsafe);
