@@ -264,7 +264,21 @@ TEST(CheckerSuggestions, AMisspeltKeyOrChangeNameGetsItsNearestNameAsAnUnsafeFix
     run = RunChecker({"client", "--fix"});
     EXPECT_EQ(run.nStatus, 1);
     EXPECT_EQ(ReadFile("client/ini/My3DEffect1024.ini"), strBroken);
-    EXPECT_EQ(RunChecker({"client", "--unsafe-fixes"}).nStatus, 2);
+    // Usage errors write nothing, not even a safe fix.
+    WriteClient("safe", "ini/My3DEffect800.ini", "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\r\n");
+    for (const std::vector<std::string>& vecArgs :
+         {std::vector<std::string>{"safe", "--unsafe-fixes"}, {"safe", "--diff", "--format", "json"},
+          {"safe", "--fix", "--format", "html"}, {"safe", "--fix", "--diff"}, {"safe", "--fix", "--state"},
+          {"safe", "--fix", "--select", "VL0"}})
+        EXPECT_EQ(RunChecker(vecArgs).nStatus, 2) << vecArgs.back();
+    EXPECT_EQ(ReadFile("safe/ini/My3DEffect800.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\r\n");
+    // An ignored or a suppressed finding is not fixed.
+    EXPECT_EQ(RunChecker({"safe", "--fix", "--ignore", "VL302"}).nStatus, 0);
+    EXPECT_EQ(ReadFile("safe/ini/My3DEffect800.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\r\n");
+    const std::string strAccepted = "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\n; vl-disable-next-line VL302\r\noffsety=2\r\n";
+    WriteFile("safe/ini/My3DEffect800.ini", strAccepted);
+    EXPECT_EQ(RunChecker({"safe", "--fix"}).nStatus, 0);
+    EXPECT_EQ(ReadFile("safe/ini/My3DEffect800.ini"), strAccepted);
     run = RunChecker({"client", "--fix", "--unsafe-fixes"});
     EXPECT_EQ(run.nStatus, 1);   // OffsetW stays
     EXPECT_EQ(ReadFile("client/ini/My3DEffect1024.ini"),

@@ -503,6 +503,16 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     if (bAnswer)
         return Answer(options, pEffect->count() > 0, out, err);
+    const bool bHtml = options.format == Format::Html;
+    // A page is a file to open, not text for a terminal or a pipe.
+    if (bHtml && options.strOutput.empty()) {
+        err << "--format html needs --output FILE\n";
+        return kExitUnreadable;
+    }
+    if (options.bDiff && options.format != Format::Text) {
+        err << "--diff prints a unified diff: --format does not go with it\n";
+        return kExitUnreadable;
+    }
     std::vector<RuleSelection> vecSelections(options.vecFolders.size());
     for (std::size_t f = 0; f < options.vecFolders.size(); ++f)
         if (!SelectionFor(options, options.vecFolders[f], vecSelections[f], err))
@@ -511,12 +521,6 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return DiffFixes(options, vecSelections, bColourOut, out, err);
     if (options.bFix && !ApplyFixes(options, vecSelections, err))
         return kExitUnreadable;
-    const bool bHtml = options.format == Format::Html;
-    // A page is a file to open, not text for a terminal or a pipe.
-    if (bHtml && options.strOutput.empty()) {
-        err << "--format html needs --output FILE\n";
-        return kExitUnreadable;
-    }
 
     std::vector<FolderReport> vecReports;
     std::vector<ClientView> vecViews;
