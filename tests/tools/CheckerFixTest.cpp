@@ -419,7 +419,7 @@ TEST(CheckerGithub, OneWorkflowCommandPerFindingWithTheRunnersEscapes)
               "::warning file=client/ini/My3DEffect800.ini,line=3,col=15,endLine=3,endColumn=16,title=VL402::"
               "trailing blanks in the effect name \"Fire01_s \"; they stay in the name\n"
               "::error file=client/ini/EffectChange.ini,line=1,col=1,endLine=1,endColumn=1,title=VL101::"
-              "does not exist; the client logs \"error on open\" and reads nothing from it: the change "
+              "does not exist; the client logs \"error on open\" and reads nothing from it, so the change "
               "list stays empty\n");
 }
 

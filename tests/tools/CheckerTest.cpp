@@ -501,9 +501,9 @@ TEST(CheckerJson, PrintsWhatTheClientLoadsAlsoWhenAFileCannotBeRead)
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strErr,
               "client/ini/EffectChange.ini: does not exist; the client logs \"error on open\" and "
-              "reads nothing from it: the change list stays empty\n"
+              "reads nothing from it, so the change list stays empty\n"
               "client/ini/AniSelection.ini: is a folder, not a file; the client logs \"error on "
-              "open\" and reads nothing from it: no animation is adapted to the screen mode\n");
+              "open\" and reads nothing from it, so no animation is adapted to the screen mode\n");
     const nlohmann::json shown = nlohmann::json::parse(run.strOut);
     EXPECT_EQ(shown["effects"][0]["Fire"]["title"], "Fire01");
     EXPECT_EQ(shown["changes"], nlohmann::json::array());
@@ -556,10 +556,10 @@ TEST(Checker, AFifoOrADeviceAsADataFileIsReportedAtOnce)
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strOut,
               "client/ini/My3DEffect800.ini:1:1: error: is not a regular file (a FIFO, device or "
-              "socket); the client reads nothing from it: its effect table stays empty and "
+              "socket); the client reads nothing from it, so its effect table stays empty and "
               "effects keep their own names [VL101]\n"
               "client/ini/EffectChange.ini:1:1: error: is not a regular file (a FIFO, device or "
-              "socket); the client logs \"error on open\" and reads nothing from it: the change "
+              "socket); the client logs \"error on open\" and reads nothing from it, so the change "
               "list stays empty [VL101]\n"
               "2 findings in client: 2 errors, 0 warnings\n");
 }

@@ -943,12 +943,12 @@ void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& fi
 const char* ConsequenceOfNoFile(const char* pszFile)
 {
     if (std::strcmp(pszFile, kChangeFile) == 0)
-        return "the client logs \"error on open\" and reads nothing from it: the change list "
+        return "the client logs \"error on open\" and reads nothing from it, so the change list "
                "stays empty";
     if (std::strcmp(pszFile, kSelectionFile) == 0)
-        return "the client logs \"error on open\" and reads nothing from it: no animation is "
+        return "the client logs \"error on open\" and reads nothing from it, so no animation is "
                "adapted to the screen mode";
-    return "the client reads nothing from it: its effect table stays empty and effects keep "
+    return "the client reads nothing from it, so its effect table stays empty and effects keep "
            "their own names";
 }
 
