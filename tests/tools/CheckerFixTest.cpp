@@ -272,6 +272,14 @@ TEST(CheckerSuggestions, AMisspeltKeyOrChangeNameGetsItsNearestNameAsAnUnsafeFix
           {"safe", "--fix", "--select", "VL0"}})
         EXPECT_EQ(RunChecker(vecArgs).nStatus, 2) << vecArgs.back();
     EXPECT_EQ(ReadFile("safe/ini/My3DEffect800.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\r\n");
+    // A mended key that the section has already could come first and change
+    // what the client reads: a guess, made only with --unsafe-fixes.
+    const std::string strTwice = "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=5\r\nOffsetY=2\r\n";
+    WriteClient("twice", "ini/My3DEffect800.ini", strTwice);
+    EXPECT_EQ(RunChecker({"twice", "--diff"}).strOut, "");
+    EXPECT_EQ(RunChecker({"twice", "--fix"}).nStatus, 1);
+    EXPECT_EQ(ReadFile("twice/ini/My3DEffect800.ini"), strTwice);
+    EXPECT_NE(RunChecker({"twice", "--diff", "--unsafe-fixes"}).strOut.find("+OffsetY=5\r\n"), std::string::npos);
     // An ignored or a suppressed finding is not fixed.
     EXPECT_EQ(RunChecker({"safe", "--fix", "--ignore", "VL302"}).nStatus, 0);
     EXPECT_EQ(ReadFile("safe/ini/My3DEffect800.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\r\n");

@@ -134,6 +134,15 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
 {
     std::map<std::string, const SourceLine*> mapFound;
     const std::string strSection = Show(std::string(section.pHeader->strName));
+    // The known keys the section already has as written: a key mended into
+    // one of them could come first and change what the client reads, so that
+    // mend is a guess.
+    std::set<std::string> setWritten;
+    for (const SourceLine* pLine : section.vecLines) {
+        const KeyLine key = SplitKeyLine(*pLine);
+        if (key.bHasEquals && !key.bBlankBeforeEquals)
+            setWritten.insert(key.strKey);
+    }
     for (const SourceLine* pLine : section.vecLines) {
         if (pLine->strText[0] == '[') {
             findings.Add(pszFile, PlaceOf(*pLine), "VL206",
@@ -163,7 +172,8 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
                          "VL302", "blank before \"=\"" VL_THEN "key %s never matches this line",
                          Show(strExact).c_str());
             if (!pLine->bFirstLost)
-                findings.AddFix(LineFix(true, "remove the blanks before \"=\"", *pLine, pBlanks, nBlanks, ""));
+                findings.AddFix(LineFix(setWritten.count(strExact) == 0, "remove the blanks before \"=\"",
+                                        *pLine, pBlanks, nBlanks, ""));
             continue;
         }
         if (strExact.empty() && !strNear.empty()) {
@@ -173,7 +183,7 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
                          Show(key.strKey).c_str(), Show(strNear).c_str());
             // The blanks before "=" go with the rename, or the key would still not match.
             if (!pLine->bFirstLost)
-                findings.AddFix(LineFix(true, RenameTitle(key.strKey, strNear), *pLine,
+                findings.AddFix(LineFix(setWritten.count(strNear) == 0, RenameTitle(key.strKey, strNear), *pLine,
                                     pLine->strKeyBytes.data(), pLine->strKeyBytes.size(), strNear));
             continue;
         }
