@@ -191,6 +191,19 @@ TEST(CheckerFix, DiffIsAUnifiedDiffOfTheFixesAndAFileThatCannotBeFixedStays)
 #endif
 }
 
+TEST(CheckerFix, OnATerminalTheDiffShowsGbkAsTextAndNoControlByte)
+{
+    WriteClient("client", "ini/My3DEffect800.ini", "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\x1B\r\n");
+    const char* const apszArgs[] = {"vel_checker", "client", "--diff"};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(checker::RunChecker(3, apszArgs, out, err, true), 1);
+    EXPECT_NE(out.str().find(" [\xE7\x81\xAB\xE7\x90\x83]\\r\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("+OffsetY=2\\x1B\\r\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find('\r'), std::string::npos);
+    EXPECT_EQ(out.str().find('\x1B'), std::string::npos);
+}
+
 TEST(CheckerFix, TheDiffOfTheWholeLineEndsAppliesAsPatchReadsIt)
 {
     // A file ended by CR alone is one line for patch: the hunk replaces it whole.

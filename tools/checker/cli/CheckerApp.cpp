@@ -37,6 +37,7 @@
 #include "tools/checker/report/SarifReport.h"
 #include "tools/checker/report/TextReport.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/GbkWalk.h"
 #include "tools/common/ProgramFolder.h"
 #include "tools/common/SafeFile.h"
 
@@ -295,14 +296,22 @@ std::string DataFilePath(const std::string& strFolder, std::size_t nFile)
     return (fs::path(strFolder) / checker::kClientFiles[nFile]).string();
 }
 
-// A diff for the terminal: control bytes other than the line ends and tabs
-// shown as \xHH, a CR before its LF as "\r".
+// A diff for the terminal: GBK shown as UTF-8, a CR as "\r", and every other
+// control byte, or byte that is no GBK character, as \xHH.
 std::string PrintableDiff(const std::string& strDiff)
 {
     std::string strOut;
     for (std::size_t i = 0; i < strDiff.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(strDiff[i]);
-        if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F)) {
+        const std::string strPair =
+            c >= 0x81 && i + 1 < strDiff.size() &&
+                    toolsupport::IsGbkPair(c, static_cast<unsigned char>(strDiff[i + 1]))
+                ? toolsupport::GbkPairToUtf8(c, static_cast<unsigned char>(strDiff[i + 1]))
+                : std::string();
+        if (!strPair.empty()) {
+            strOut += strPair;
+            ++i;
+        } else if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) {
             strOut += static_cast<char>(c);
         } else if (c == '\r') {
             strOut += "\\r";
