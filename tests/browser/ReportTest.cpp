@@ -307,6 +307,14 @@ TEST(HtmlReport, CommandLineGivesThePageWithTheExitStatusOfEveryFormat)
             EXPECT_NE(strPage.find("<h3>" + strFolder + "</h3>"), std::string::npos) << strFolder;
     }
     EXPECT_NE(ReadFile("report.html").find("<h3>no-such-folder</h3><p>Not checked: "), std::string::npos);
+    // Rule codes link to their help in the page; the mode-2 column says it is never shown.
+    EXPECT_EQ(RunChecker({"missing-file", "--format", "html", "--output", "report.html"}), 2);
+    EXPECT_NE(ReadFile("report.html").find("[<a href=\"#rule-vl101\">VL101</a>]"), std::string::npos);
+    EXPECT_NE(ReadFile("report.html").find("<dt id=\"rule-vl101\"><code>VL101</code> file-unreadable"),
+              std::string::npos);
+    EXPECT_EQ(RunChecker({"clean", "--format", "html", "--output", "report.html"}), 0);
+    EXPECT_NE(ReadFile("report.html").find("Mode 2 (never shown: the manager stores mode 2 as 1"),
+              std::string::npos);
     // A file that is missing is a finding on the file as a whole: it links to the file's listing.
     EXPECT_EQ(RunChecker({"missing-file", "--format", "html", "--output", "report.html"}), 2);
     EXPECT_NE(ReadFile("report.html").find("<a href=\"#L0-1\">missing-file/ini/My3DEffect800.ini</a>"),

@@ -221,6 +221,16 @@ async function linkCheck(page, name, expectFindings) {
                                               && document.getElementById(h.slice(1)).closest('ol.src') !== null, href);
     check(name, `a table row's link ${href} reaches its defining line`, reached);
   }
+  // A finding's rule code links to the rule's help in the page.
+  const code = await page.$('li.finding code a[href^="#rule-"]');
+  if (expectFindings) check(name, 'a finding with a rule code, to follow its link', code !== null);
+  if (code) {
+    const { href, text } = await code.evaluate((a) => ({ href: a.getAttribute('href'), text: a.textContent }));
+    await code.click();
+    await page.waitForFunction((h) => location.hash === h, { timeout: 5000 }, href);
+    const help = await page.evaluate((h) => document.getElementById(h.slice(1))?.textContent || '', href);
+    check(name, `the rule code ${text} reaches its help`, help.startsWith(text + ' '), help);
+  }
 }
 
 // The pictures: labels of one picture never overlap, and every box has the

@@ -113,39 +113,39 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MistakeCase{"EmptySectionStopsTable", "ini/My3DEffect800.ini",
                     "[A]\nTitle=a\n[]\nTitle=x\n[B]\nTitle=b\n[C]\n",
-                    "3:1: error: section header with an empty name: the read stops here, and the 2 "
+                    "3:1: error: section header with an empty name; the read stops here, and the 2 "
                     "sections after it are never read", "VL207"},
         MistakeCase{"DuplicateSectionLaterWins", "ini/My3DEffect1024.ini",
                     "[A]\nTitle=a\n[B]\n[A]\nTitle=a2\n",
-                    "4:1: warning: section \"A\" repeats line 1: this later one replaces it", "VL401"},
+                    "4:1: warning: section \"A\" repeats line 1; this later one replaces it", "VL401"},
         MistakeCase{"BlankBeforeEquals", "ini/My3DEffect1024.ini", "[A]\nTitle =a\n",
-                    "2:6: error: blank before \"=\": key \"Title\" never matches", "VL302"},
+                    "2:6: error: blank before \"=\"; key \"Title\" never matches", "VL302"},
         MistakeCase{"KeyLetterCase", "ini/My3DEffect800.ini", "[A]\noffsetx=3\n",
-                    "2:1: error: key \"offsetx\" never matches: keys are compared with their letter case", "VL302"},
+                    "2:1: error: key \"offsetx\" never matches; keys are compared with their letter case", "VL302"},
         MistakeCase{"UnknownKey", "ini/My3DEffect800.ini", "[A]\nTitle=a\nOffsetW=1\n",
-                    "3:1: error: unknown key \"OffsetW\": it is never read", "VL303"},
+                    "3:1: error: unknown key \"OffsetW\"; it is never read", "VL303"},
         MistakeCase{"NotANumber", "ini/My3DEffect800.ini", "[A]\nOffsetX=12px\n",
-                    "2:9: error: OffsetX \"12px\" is not a whole number: it reads as 12", "VL309"},
+                    "2:9: error: OffsetX \"12px\" is not a whole number; it reads as 12", "VL309"},
         MistakeCase{"HeaderWithNote", "ini/My3DEffect800.ini", "[A]\n[B] ; new\nTitle=b\n",
                     "2:1: error: looks like a section header, but text follows", "VL206"},
         MistakeCase{"LineBeforeFirstSection", "ini/My3DEffect800.ini", "Title=x\n[A]\n",
-                    "1:1: error: line before the first section header: \"Title=x\": it is never read", "VL205"},
+                    "1:1: error: line before the first section header: \"Title=x\"; it is never read", "VL205"},
         MistakeCase{"TooFewAniFields", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80\n",
                     "3:6: error: Ani0 has 3 fields, but 5 are read", "VL506"},
         MistakeCase{"TitleWithSpace", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 64 80 0 0\nAni1=Face 1s 48 60 0 -2\n",
-                    "4:6: error: Ani1 has 6 fields: only 5 are read (title width height x y) and a "
+                    "4:6: error: Ani1 has 6 fields; only 5 are read (title width height x y) and a "
                     "title cannot hold a space", "VL507"},
         MistakeCase{"EntryWithoutLinesEndsRead", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Two]\n[Three]\n"
                     "Ani0=Face3 1 1 0 0\n",
                     "4:1: error: entry section \"Two\" has no lines, so it ends the group and is taken "
-                    "as the next group, but its name does not begin with \"@\": the read stops "
+                    "as the next group, but its name does not begin with \"@\"; the read stops "
                     "here, and the 1 section after it is never read", "VL207"},
         MistakeCase{"FirstSectionNotAGroup", "ini/AniSelection.ini",
                     "; faces\n[Face1]\nAni0=Face1 1 1 0 0\n[@NpcFace.Ani]\n",
-                    "2:1: error: the first section must be a group [@file]: the read stops here", "VL207"},
+                    "2:1: error: the first section must be a group [@file]; the read stops here", "VL207"},
         MistakeCase{"DuplicateEntryFirstWins", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=Face1 1 1 0 0\n[Again]\nAni0=Face1 2 2 0 0\n",
                     "4:1: warning: entry for \"Face1\" in group \"playerface.ani\" repeats line 2", "VL505"},
@@ -158,19 +158,19 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"CrOnlyLineEnds", "ini/My3DEffect1024.ini", "[A]\rTitle=a\r[B]\rTitle=b\r",
                     "1:4: error: 3 lines end with CR alone", "VL201"},
         MistakeCase{"LineOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
-                    "2:1024: error: line is 1106 bytes: the reader holds at most 1023", "VL203"},
+                    "2:1024: error: line is 1106 bytes; the reader holds at most 1023", "VL203"},
         MistakeCase{"ValueOverLimit", "ini/My3DEffect1024.ini", "[A]\nTitle=" + kLongTitle + "\n",
-                    "2:7: error: value of \"Title\" is 1100 bytes: the reader returns 1023", "VL307"},
+                    "2:7: error: value of \"Title\" is 1100 bytes; the reader returns 1023", "VL307"},
         MistakeCase{"FieldOverLimit", "ini/AniSelection.ini",
                     "[@PlayerFace.Ani]\n[One]\nAni0=" + std::string(300, 'f') + " 64 80 0 0\n",
-                    "3:261: error: Ani0 title is longer than 255 bytes, all a field holds: the rest "
+                    "3:261: error: Ani0 title is longer than 255 bytes, all a field holds; the rest "
                     "is lost", "VL508"},
         MistakeCase{"NameOverLimit", "ini/My3DEffect800.ini", "[" + kLongName + "]\nTitle=a\n",
-                    "1:65: error: section name is 70 bytes: the reader keeps at most 63", "VL204"},
+                    "1:65: error: section name is 70 bytes; the reader keeps at most 63", "VL204"},
         MistakeCase{"ChangeNameTrailingBlank", "ini/EffectChange.ini", "Fire01\nFire01_s \n",
-                    "2:9: warning: trailing blanks in the effect name \"Fire01_s \": they stay in the name", "VL402"},
+                    "2:9: warning: trailing blanks in the effect name \"Fire01_s \"; they stay in the name", "VL402"},
         MistakeCase{"ChangeNameLooksLikeHeader", "ini/EffectChange.ini", "[Fire]\nFire01\n",
-                    "1:1: warning: this list has no sections: \"[Fire]\" is taken as an effect name", "VL403"}),
+                    "1:1: warning: this list has no sections; \"[Fire]\" is taken as an effect name", "VL403"}),
     [](const testing::TestParamInfo<MistakeCase>& param) { return param.param.pszName; });
 
 TEST(Checker, CleanFolderAndSampleClientHaveNoFindings)
@@ -199,7 +199,7 @@ TEST(Checker, UnreadableFolderOrFileAndBadCommandLineGiveTwo)
     std::filesystem::remove("ini/EffectChange.ini");
     CheckerRun run = RunChecker({"."});
     EXPECT_EQ(run.nStatus, 2);
-    EXPECT_NE(run.strOut.find("ini/EffectChange.ini: error: does not exist: the client logs"),
+    EXPECT_NE(run.strOut.find("ini/EffectChange.ini:1:1: error: does not exist; the client logs"),
               std::string::npos) << run.strOut;
     EXPECT_EQ(RunChecker({"no-such-folder"}).nStatus, 2);
     EXPECT_EQ(RunChecker({".", "--mode", "3", "--effect", "Fire"}).nStatus, 2);
@@ -385,11 +385,10 @@ std::vector<std::string> FindingLines(const std::string& strOut)
 // The text line a JSON finding stands for.
 std::string TextLineOf(const nlohmann::json& f)
 {
+    // A whole file or a whole line is placed at its start.
     std::string str = f["path"].get<std::string>();
-    if (f["line"] > 0)
-        str += ":" + std::to_string(f["line"].get<int>());
-    if (f["column"] > 0)
-        str += ":" + std::to_string(f["column"].get<int>());
+    str += ":" + std::to_string(std::max(f["line"].get<int>(), 1));
+    str += ":" + std::to_string(std::max(f["column"].get<int>(), 1));
     return str + ": " + f["severity"].get<std::string>() + ": " + f["text"].get<std::string>() +
            " [" + f["rule"].get<std::string>() + "]";
 }
@@ -424,7 +423,7 @@ void ExpectFormatsAgree(const std::string& strFolder, int nStatus)
     for (size_t i = 0; i < results.size(); ++i) {
         EXPECT_EQ(results[i]["ruleId"], findings[i]["rule"]);
         EXPECT_EQ(results[i]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"],
-                  findings[i]["file"]);
+                  strFolder + "/" + findings[i]["file"].get<std::string>());
         const nlohmann::json& region = results[i]["locations"][0]["physicalLocation"]["region"];
         if (findings[i]["line"] > 0) {
             EXPECT_EQ(region["startLine"], findings[i]["line"]);
@@ -501,10 +500,10 @@ TEST(CheckerJson, PrintsWhatTheClientLoadsAlsoWhenAFileCannotBeRead)
     const CheckerRun run = RunChecker({"client", "--state"});
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strErr,
-              "client/ini/EffectChange.ini: does not exist: the client logs \"error on open\" and "
-              "reads nothing from it: the change list stays empty\n"
-              "client/ini/AniSelection.ini: is a folder, not a file: the client logs \"error on "
-              "open\" and reads nothing from it: no animation is adapted to the screen mode\n");
+              "client/ini/EffectChange.ini: does not exist; the client logs \"error on open\" and "
+              "reads nothing from it, so the change list stays empty\n"
+              "client/ini/AniSelection.ini: is a folder, not a file; the client logs \"error on "
+              "open\" and reads nothing from it, so no animation is adapted to the screen mode\n");
     const nlohmann::json shown = nlohmann::json::parse(run.strOut);
     EXPECT_EQ(shown["effects"][0]["Fire"]["title"], "Fire01");
     EXPECT_EQ(shown["changes"], nlohmann::json::array());
@@ -556,11 +555,11 @@ TEST(Checker, AFifoOrADeviceAsADataFileIsReportedAtOnce)
     const CheckerRun run = pending.get();
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strOut,
-              "client/ini/My3DEffect800.ini: error: is not a regular file (a FIFO, device or "
-              "socket): the client reads nothing from it: its effect table stays empty and "
+              "client/ini/My3DEffect800.ini:1:1: error: is not a regular file (a FIFO, device or "
+              "socket); the client reads nothing from it, so its effect table stays empty and "
               "effects keep their own names [VL101]\n"
-              "client/ini/EffectChange.ini: error: is not a regular file (a FIFO, device or "
-              "socket): the client logs \"error on open\" and reads nothing from it: the change "
+              "client/ini/EffectChange.ini:1:1: error: is not a regular file (a FIFO, device or "
+              "socket); the client logs \"error on open\" and reads nothing from it, so the change "
               "list stays empty [VL101]\n"
               "2 findings in client: 2 errors, 0 warnings\n");
 }
@@ -701,7 +700,7 @@ TEST(CheckerFolders, SeveralFoldersGiveTheWorstExitInEveryFormat)
     }
     const CheckerRun text = RunChecker({"clean", "found", "no-such-folder"});
     EXPECT_EQ(text.strOut, "clean: no findings in the four data files\n"
-                           "found/ini/EffectChange.ini:1:1: warning: this list has no sections: "
+                           "found/ini/EffectChange.ini:1:1: warning: this list has no sections; "
                            "\"[Fx]\" is taken as an effect name, brackets and all [VL403]\n"
                            "1 finding in found: 0 errors, 1 warning\n");
     EXPECT_EQ(text.strErr, "no-such-folder: does not exist\n");
@@ -725,7 +724,7 @@ TEST(CheckerSuppressions, AcceptedFindingsAreCountedNotShown)
     EXPECT_EQ(run.nStatus, 1);
     // VL301 had nothing to accept on the next line.
     EXPECT_EQ(run.strOut, "ini/My3DEffect800.ini:4:31: warning: VL301 of vl-disable-next-line "
-                          "suppresses no finding: nothing here needs it: remove it [VL901]\n"
+                          "suppresses no finding; nothing here needs it. Remove it. [VL901]\n"
                           "1 finding in .: 0 errors, 1 warning, 3 suppressed\n");
     // A suppression on the line after the one it names accepts nothing there.
     WriteClient("ini/My3DEffect800.ini",
@@ -798,8 +797,9 @@ TEST(CheckerFormats, AnyFolderNameGivesJsonThatParses)
         if (std::string(pszFormat) == "json")
             EXPECT_EQ(doc["folders"][0]["folder"], "odd\"\\\x01\xEF\xBF\xBD");
         else
-            EXPECT_NE(doc["runs"][0]["originalUriBaseIds"]["CLIENT"]["uri"].get<std::string>().find(
-                          "/odd%22%5C%01%FF/"), std::string::npos);
+            EXPECT_EQ(doc["runs"][0]["results"][0]["locations"][0]["physicalLocation"]
+                         ["artifactLocation"]["uri"],
+                      "odd%22%5C%01%FF/ini/EffectChange.ini");
     }
 }
 #endif

@@ -211,15 +211,35 @@ TEST(DatTool, RecodesUtf8ToGbkAndRefusesWhatGbkLacks)
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(ReadFile("out.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=Fire\r\n");
 
-    // A character GBK lacks (an emoji) and bytes that are no UTF-8 (GBK already).
-    WriteFile("bad.txt", "[A]\nTitle=ok\nTitle=x\xF0\x9F\x98\x80\nOld=\xBB\xF0\n");
+    // Characters GBK lacks (an emoji, a C1 control), each at its PATH:LINE:COL;
+    // nothing written.
+    WriteFile("bad.txt", "[A]\nTitle=ok\nTitle=x\xF0\x9F\x98\x80 \xF0\x9F\x98\x80\nOld=\xC2\x9B\n");
     run = RunTool({ "recode", "bad.txt", "out.ini" });
     EXPECT_EQ(run.nExit, 1);
     EXPECT_EQ(run.strOut,
-              "bad.txt:3: error: \"\xF0\x9F\x98\x80\" at column 8 has no GBK form\n"
-              "bad.txt:4: error: byte 0xBB at column 5 is not UTF-8\n");
+              "bad.txt:3:8: error: \"\xF0\x9F\x98\x80\" has no GBK form\n"
+              "bad.txt:3:13: error: \"\xF0\x9F\x98\x80\" has no GBK form\n"
+              "bad.txt:4:5: error: U+009B has no GBK form\n");
     EXPECT_EQ(ReadFile("out.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=Fire\r\n");
-    EXPECT_EQ(Names(), (std::set<std::string>{ "in.txt", "bad.txt", "out.ini" }));
+
+    // A file that is GBK already is said once, at its first byte that is no
+    // UTF-8, however many lines hold such bytes; after a byte-order mark the
+    // columns are still the file's.
+    WriteFile("gbk.txt", "[\xBB\xF0]\nTitle=\xC7\xF2\nOld=\xBB\xF0\n");
+    run = RunTool({ "recode", "gbk.txt", "out.ini" });
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strOut, "gbk.txt:1:2: error: byte 0xBB is not UTF-8, so the file is no UTF-8 text; it "
+                          "reads as GBK already, and nothing is recoded\n");
+    WriteFile("neither.txt", "\xEF\xBB\xBFok\n\xFF\n");
+    run = RunTool({ "recode", "neither.txt", "out.ini" });
+    EXPECT_EQ(run.strOut, "neither.txt:2:1: error: byte 0xFF is not UTF-8, so the file is no UTF-8 text; "
+                          "it is not GBK either\n");
+    WriteFile("bom.txt", "\xEF\xBB\xBF\xBB\xF0\n");
+    run = RunTool({ "recode", "bom.txt", "out.ini" });
+    EXPECT_EQ(run.strOut.substr(0, 22), "bom.txt:1:4: error: by");
+    EXPECT_EQ(ReadFile("out.ini"), "[\xBB\xF0\xC7\xF2]\r\nTitle=Fire\r\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{ "in.txt", "bad.txt", "gbk.txt", "neither.txt", "bom.txt",
+                                               "out.ini" }));
 }
 
 TEST(DatTool, TemporaryNamesThatAreTakenAreNeverWrittenThrough)

@@ -32,8 +32,8 @@ const char kFooter[] =
     "  1  findings: recode met text that has no GBK form (nothing written)\n"
     "  2  usage error, an input that cannot be read or an output that cannot be written\n";
 
-// The most lines a recode failure lists one by one.
-const int kMaxListedLines = 20;
+// The most characters a recode failure lists one by one.
+const int kMaxListedPlaces = 20;
 
 // Whether the bytes start with the UTF-8 byte-order mark.
 bool HasUtf8Bom(const std::string& strBytes)
@@ -56,55 +56,92 @@ size_t Utf8SequenceLength(const std::string& strText, size_t i)
     return nLen;
 }
 
-// Why one line of UTF-8 text has no GBK form: its first character that GBK
-// lacks, or the column of bytes that are no UTF-8.
-std::string WhyNoGbk(const std::string& strLine)
+// "PATH:LINE:COL" of byte nOffset of a text (lines end at LF; columns count bytes).
+std::string PlaceOf(const std::string& strIn, const std::string& strText, size_t nOffset)
 {
-    for (size_t i = 0; i < strLine.size();) {
-        const size_t nLen = Utf8SequenceLength(strLine, i);
-        if (nLen == 0) {
-            char szWhy[80];
-            std::snprintf(szWhy, sizeof(szWhy), "byte 0x%02X at column %d is not UTF-8",
-                          static_cast<unsigned char>(strLine[i]), static_cast<int>(i + 1));
-            return szWhy;
-        }
-        std::string strGbk;
-        if (!toolsupport::Utf8ToGbkExact(strLine.substr(i, nLen), strGbk))
-            return "\"" + strLine.substr(i, nLen) + "\" at column " + std::to_string(i + 1) +
-                   " has no GBK form";
-        i += nLen;
-    }
-    return "it does not convert";
+    const size_t nLineStart = nOffset == 0 ? 0 : strText.rfind('\n', nOffset - 1);
+    const size_t nStart = nLineStart == std::string::npos || nOffset == 0 ? 0 : nLineStart + 1;
+    size_t nLine = 1;
+    for (size_t i = 0; i < nStart; ++i)
+        nLine += strText[i] == '\n';
+    return strIn + ":" + std::to_string(nLine) + ":" + std::to_string(nOffset - nStart + 1);
 }
 
-// The UTF-8 text as GBK; false with one message per failing line in
-// vecFindings ("FILE:LINE: error: ...").
-bool RecodeToGbk(const std::string& strIn, const std::string& strUtf8, std::string& strGbk,
-                 std::vector<std::string>& vecFindings)
+// The offset of the first byte of a text that is no UTF-8; npos when it all is.
+size_t FirstNonUtf8(const std::string& strText, size_t nFrom)
 {
+    for (size_t i = nFrom; i < strText.size();) {
+        const size_t nLen = Utf8SequenceLength(strText, i);
+        if (nLen == 0)
+            return i;
+        i += nLen;
+    }
+    return std::string::npos;
+}
+
+// A character of a UTF-8 text for a message: quoted, or U+00XX for a C1
+// control character, which a terminal would act on.
+std::string ShownCharacter(const std::string& strText, size_t i, size_t nLen)
+{
+    const unsigned char chLead = static_cast<unsigned char>(strText[i]);
+    const unsigned char chTrail = static_cast<unsigned char>(strText[i + 1]);
+    if (nLen == 2 && chLead == 0xC2 && chTrail < 0xA0) {
+        char sz[8];
+        std::snprintf(sz, sizeof(sz), "U+%04X", chTrail);
+        return sz;
+    }
+    return "\"" + strText.substr(i, nLen) + "\"";
+}
+
+// Whether every byte outside ASCII of a text is part of a GBK character.
+bool ReadsAsGbk(const std::string& strText)
+{
+    for (size_t i = 0; i < strText.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(strText[i]);
+        if (ch < 0x80)
+            continue;
+        if (i + 1 >= strText.size() ||
+            toolsupport::GbkPairToUtf8(ch, static_cast<unsigned char>(strText[i + 1])).empty())
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+// The UTF-8 text (from nFrom of strBytes, after a byte-order mark) as GBK;
+// false with messages in vecFindings ("PATH:LINE:COL: error: ..."): one when
+// the text is no UTF-8 at all (GBK already, most often), else one per
+// character that GBK lacks, at most kMaxListedPlaces.
+bool RecodeToGbk(const std::string& strIn, const std::string& strBytes, size_t nFrom,
+                 std::string& strGbk, std::vector<std::string>& vecFindings)
+{
+    const std::string strUtf8 = strBytes.substr(nFrom);
     if (toolsupport::Utf8ToGbkExact(strUtf8, strGbk))
         return true;
-    // Line by line, only to say where: the whole text did not convert.
-    int nLine = 0;
-    int nFailed = 0;
-    size_t nStart = 0;
-    while (nStart < strUtf8.size()) {
-        size_t nEnd = strUtf8.find('\n', nStart);
-        if (nEnd == std::string::npos)
-            nEnd = strUtf8.size();
-        ++nLine;
-        const std::string strLine = strUtf8.substr(nStart, nEnd - nStart);
-        std::string strPart;
-        if (!toolsupport::Utf8ToGbkExact(strLine, strPart)) {
-            if (++nFailed <= kMaxListedLines)
-                vecFindings.push_back(strIn + ":" + std::to_string(nLine) +
-                                      ": error: " + WhyNoGbk(strLine));
-        }
-        nStart = nEnd + 1;
+    const size_t nBad = FirstNonUtf8(strBytes, nFrom);
+    if (nBad != std::string::npos) {
+        char szByte[8];
+        std::snprintf(szByte, sizeof(szByte), "0x%02X", static_cast<unsigned char>(strBytes[nBad]));
+        vecFindings.push_back(PlaceOf(strIn, strBytes, nBad) + ": error: byte " + szByte +
+                              " is not UTF-8, so the file is no UTF-8 text" +
+                              (ReadsAsGbk(strUtf8) ? "; it reads as GBK already, and nothing is recoded"
+                                                   : "; it is not GBK either"));
+        return false;
     }
-    if (nFailed > kMaxListedLines)
-        vecFindings.push_back(strIn + ": error: and " + std::to_string(nFailed - kMaxListedLines) +
-                              " more lines like this");
+    // Valid UTF-8: the characters GBK lacks, each at its place.
+    int nFailed = 0;
+    for (size_t i = nFrom; i < strBytes.size();) {
+        const size_t nLen = Utf8SequenceLength(strBytes, i);
+        std::string strPart;
+        if (nLen > 1 && !toolsupport::Utf8ToGbkExact(strBytes.substr(i, nLen), strPart) &&
+            ++nFailed <= kMaxListedPlaces)
+            vecFindings.push_back(PlaceOf(strIn, strBytes, i) + ": error: " + ShownCharacter(strBytes, i, nLen) +
+                                  " has no GBK form");
+        i += nLen;
+    }
+    if (nFailed > kMaxListedPlaces)
+        vecFindings.push_back(strIn + ": error: and " + std::to_string(nFailed - kMaxListedPlaces) +
+                              " more characters like this");
     if (vecFindings.empty())
         vecFindings.push_back(strIn + ": error: the text does not convert to GBK");
     return false;
@@ -127,9 +164,9 @@ int RunCommand(Command command, const std::string& strIn, const std::string& str
         return kExitUsage;
     }
     if (command == Command::Recode) {
-        const std::string strUtf8 = HasUtf8Bom(strBytes) ? strBytes.substr(3) : strBytes;
+        const std::string strText = strBytes;
         std::vector<std::string> vecFindings;
-        if (!RecodeToGbk(strIn, strUtf8, strBytes, vecFindings)) {
+        if (!RecodeToGbk(strIn, strText, HasUtf8Bom(strText) ? 3 : 0, strBytes, vecFindings)) {
             for (const std::string& str : vecFindings)
                 out << str << "\n";
             err << "veldat: " << strIn << ": not recoded; " << strOut << " is unchanged\n";

@@ -1,11 +1,15 @@
 // vel_checker: checks client folders' data files and reports, with file, line
 // and column, everything that makes the client read less than the author wrote.
 //
-//   vel_checker [FOLDER...] [--format text|json|sarif] [--output FILE]
+//   vel_checker [FOLDER...] [--format text|json|sarif|github] [--output FILE]
+//   vel_checker [FOLDER...] --fix | --diff [--unsafe-fixes]
+//   vel_checker --explain VLnnn
 //   vel_checker [FOLDER...] --format html --output FILE
 //   vel_checker [FOLDER] --state                 what the client holds after loading
 //   vel_checker [FOLDER] --mode N --effect NAME
 //   vel_checker [FOLDER] --mode N --ani FILE TITLE
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,12 +27,17 @@
 #include "tools/checker/engine/Checks.h"
 #include "tools/checker/engine/ClientState.h"
 #include "tools/checker/engine/ClientView.h"
+#include "tools/checker/engine/FixModel.h"
 #include "tools/checker/engine/FolderCheck.h"
+#include "tools/checker/engine/RuleDocs.h"
+#include "tools/checker/engine/RuleSelection.h"
+#include "tools/checker/report/GithubReport.h"
 #include "tools/checker/report/HtmlReport.h"
 #include "tools/checker/report/JsonReport.h"
 #include "tools/checker/report/SarifReport.h"
 #include "tools/checker/report/TextReport.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/GbkWalk.h"
 #include "tools/common/ProgramFolder.h"
 #include "tools/common/SafeFile.h"
 
@@ -44,20 +53,24 @@ const char kFooter[] =
     "below FOLDER as given and COLUMN counted in bytes, so editors and CI problem matchers\n"
     "can jump to them; docs/checks.md describes every rule. --format json and sarif give\n"
     "the same findings for tools (columns there in bytes and in characters); --format html\n"
-    "--output FILE writes them as one page, with what the client makes of each folder.\n"
+    "--output FILE writes them as one page, with what the client makes of each folder;\n"
+    "--format github gives GitHub Actions annotations. --fix applies the safe fixes in\n"
+    "place and reports what is left; --diff prints them as a unified diff instead.\n"
+    "A vel_checker.ini at a folder's top may hold select= and ignore= under [checker].\n"
     "\n"
     "Exit status:\n"
-    "  0  clean: no findings (or --effect, --ani done)\n"
-    "  1  findings\n"
+    "  0  clean: no findings (or --effect, --ani, --explain done; --diff: nothing to fix)\n"
+    "  1  findings (--diff: there are fixes)\n"
     "  2  usage error, or a folder or data file that cannot be read (--state still prints\n"
     "     what the client would load)\n"
     "The worst of all folders, the same in every format and for --state.\n";
 
 // The report forms; the order is that of --format's choices.
-enum class Format { Text, Json, Sarif, Html };
+enum class Format { Text, Json, Sarif, Html, Github };
 
 const std::map<std::string, Format> kFormats = {
-    {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}, {"html", Format::Html}};
+    {"text", Format::Text}, {"json", Format::Json}, {"sarif", Format::Sarif}, {"html", Format::Html},
+    {"github", Format::Github}};
 
 // What the command line asked for.
 struct Options {
@@ -73,7 +86,32 @@ struct Options {
     int                      nMode = 0;
     std::string              strEffect;
     std::vector<std::string> vecAni;
+    bool                     bFix = false;
+    bool                     bDiff = false;
+    bool                     bUnsafeFixes = false;
+    std::string              strSelect;     // --select, a comma list
+    std::string              strIgnore;     // --ignore, a comma list
+    std::string              strConfig;     // --config FILE; empty: each folder's own
+    std::string              strSarifRoot;  // --sarif-root DIR; empty: the working folder
+    std::string              strExplain;    // --explain VLnnn
 };
+
+// A text for the terminal: control bytes as \xHH, all else as it is.
+std::string Printable(const std::string& str)
+{
+    std::string strOut;
+    for (char ch : str) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char sz[8];
+            std::snprintf(sz, sizeof(sz), "\\x%02X", c);
+            strOut += sz;
+        } else {
+            strOut += ch;
+        }
+    }
+    return strOut;
+}
 
 // Whether the text form is coloured: --color, then NO_COLOR, then the terminal.
 bool UseColour(const Options& options, bool bColourOut)
@@ -102,10 +140,14 @@ std::string Render(const Options& options, const std::vector<checker::FolderRepo
     switch (options.format) {
     case Format::Json:
         return checker::RenderJson(vecReports, WorstExit(vecReports));
-    case Format::Sarif:
-        return checker::RenderSarif(
-            vecReports,
-            checker::ChecksDocsUri(toolsupport::ProgramFolder(options.strProgram.c_str())));
+    case Format::Sarif: {
+        checker::SarifOptions sarif;
+        sarif.strDocsUri = checker::ChecksDocsUri(toolsupport::ProgramFolder(options.strProgram.c_str()));
+        sarif.strRoot = options.strSarifRoot;
+        return checker::RenderSarif(vecReports, sarif);
+    }
+    case Format::Github:
+        return checker::RenderGithub(vecReports);
     case Format::Html:
     case Format::Text:
         break;
@@ -182,6 +224,169 @@ int Answer(const Options& options, bool bEffect, std::ostream& out, std::ostream
     return Emit(options, strAnswer, nExit, out, err);
 }
 
+// The rules a folder's run reports: its vel_checker.ini (or --config), then
+// the options, which add to it; false with the reason said on err.
+bool SelectionFor(const Options& options, const std::string& strFolder,
+                  checker::RuleSelection& selection, std::ostream& err)
+{
+    const bool bNamed = !options.strConfig.empty();
+    const std::string strShown = bNamed ? options.strConfig
+                                        : (fs::path(strFolder) / checker::kConfigFile).generic_string();
+    const toolsupport::InputFile config =
+        bNamed ? toolsupport::ReadInputFile(options.strConfig)
+               : toolsupport::ReadInputFileAt(strFolder, checker::kConfigFile);
+    std::string strWhy;
+    if (config.state == toolsupport::InputState::Read) {
+        if (!checker::ReadConfig(config.strBytes, selection, strWhy)) {
+            err << Printable(strShown) << ":" << Printable(strWhy) << "\n";
+            return false;
+        }
+    } else if (bNamed || config.state != toolsupport::InputState::Missing) {
+        err << Printable(strShown) << ": " << Printable(toolsupport::DescribeInput(config)) << "\n";
+        return false;
+    }
+    if (!checker::AddCodeList(options.strSelect, selection.vecSelect, strWhy) ||
+        !checker::AddCodeList(options.strIgnore, selection.vecIgnore, strWhy)) {
+        err << "vel_checker: " << Printable(strWhy) << "\n";
+        return false;
+    }
+    return true;
+}
+
+// The folder above strFolder whose ini/ holds a data file, as a path to type
+// ("client" for "client/ini"); empty when there is none within a few levels.
+std::string ClientFolderAbove(const std::string& strFolder)
+{
+    fs::path folder(strFolder);
+    for (int nUp = 0; nUp < 8; ++nUp) {
+        folder /= "..";
+        for (const char* pszFile : checker::kClientFiles) {
+            std::error_code ec;
+            if (fs::is_regular_file(folder / pszFile, ec)) {
+                std::string strShown = folder.lexically_normal().generic_string();
+                while (strShown.size() > 1 && strShown.back() == '/')
+                    strShown.pop_back();
+                return strShown.empty() ? "." : strShown;
+            }
+        }
+    }
+    return "";
+}
+
+// A hint for a folder that holds none of the four files: the client folder
+// above it, when there is one.
+void HintClientFolder(const checker::FolderReport& report, std::ostream& err)
+{
+    if (!report.strError.empty())
+        return;
+    for (const checker::SourceFile& file : report.vecFiles) {
+        std::error_code ec;
+        if (file.bRead || fs::exists(fs::path(report.strFolder) / file.strFile, ec))
+            return;
+    }
+    const std::string strAbove = ClientFolderAbove(report.strFolder);
+    if (!strAbove.empty())
+        err << "hint: " << Printable(report.strFolder) << " holds none of the four data files; "
+            << "name the client folder, the one that holds ini/: vel_checker " << Printable(strAbove) << "\n";
+}
+
+// The path of a data file of a folder, for writing it.
+std::string DataFilePath(const std::string& strFolder, std::size_t nFile)
+{
+    return (fs::path(strFolder) / checker::kClientFiles[nFile]).string();
+}
+
+// A diff for the terminal: GBK shown as UTF-8, a CR as "\r", and every other
+// control byte, or byte that is no GBK character, as \xHH.
+std::string PrintableDiff(const std::string& strDiff)
+{
+    std::string strOut;
+    for (std::size_t i = 0; i < strDiff.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(strDiff[i]);
+        const std::string strPair =
+            c >= 0x81 && i + 1 < strDiff.size() &&
+                    toolsupport::IsGbkPair(c, static_cast<unsigned char>(strDiff[i + 1]))
+                ? toolsupport::GbkPairToUtf8(c, static_cast<unsigned char>(strDiff[i + 1]))
+                : std::string();
+        if (!strPair.empty()) {
+            strOut += strPair;
+            ++i;
+        } else if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) {
+            strOut += static_cast<char>(c);
+        } else if (c == '\r') {
+            strOut += "\\r";
+        } else {
+            char sz[8];
+            std::snprintf(sz, sizeof(sz), "\\x%02X", c);
+            strOut += sz;
+        }
+    }
+    return strOut;
+}
+
+// --diff: the fixes of every folder as one unified diff; writes nothing.
+// Exit 1 when there is a fix, 0 when none, 2 when a folder or file is unreadable.
+int DiffFixes(const Options& options, const std::vector<checker::RuleSelection>& vecSelections,
+              bool bTerminal, std::ostream& out, std::ostream& err)
+{
+    std::string strDiff;
+    int nExit = kExitClean;
+    for (std::size_t f = 0; f < options.vecFolders.size(); ++f) {
+        const std::string& strFolder = options.vecFolders[f];
+        const checker::FixedFolder fixed = checker::FixFolder(strFolder, vecSelections[f], options.bUnsafeFixes);
+        if (!fixed.report.strError.empty()) {
+            err << Printable(strFolder) << ": " << Printable(fixed.report.strError) << "\n";
+            nExit = kExitUnreadable;
+            continue;
+        }
+        if (checker::FolderExit(fixed.report) == kExitUnreadable)
+            nExit = kExitUnreadable;
+        for (std::size_t nFile : checker::ChangedFiles(fixed)) {
+            const std::string strPath = checker::ShownPath(fixed.report, checker::kClientFiles[nFile]);
+            strDiff += checker::UnifiedDiff(fixed.original.vecInputs[nFile].strBytes,
+                                            fixed.fixed.vecInputs[nFile].strBytes, "a/" + strPath, "b/" + strPath);
+            nExit = std::max(nExit, 1);
+        }
+    }
+    return Emit(options, bTerminal && options.strOutput.empty() ? PrintableDiff(strDiff) : strDiff, nExit, out, err);
+}
+
+// --fix: applies the fixes of each folder in place; false when a file cannot
+// be written (said on err).
+bool ApplyFixes(const Options& options, const std::vector<checker::RuleSelection>& vecSelections,
+                std::ostream& err)
+{
+    bool bWritten = true;
+    for (std::size_t f = 0; f < options.vecFolders.size(); ++f) {
+        const std::string& strFolder = options.vecFolders[f];
+        const checker::FixedFolder fixed = checker::FixFolder(strFolder, vecSelections[f], options.bUnsafeFixes);
+        std::size_t nFixes = 0;
+        std::size_t nFiles = 0;
+        for (std::size_t nFile : checker::ChangedFiles(fixed)) {
+            // Through a temporary beside the file, its mode kept, and a rename;
+            // a link is left as it is, as the rename would put a file in its place.
+            std::string strReason;
+            const std::string strPath = DataFilePath(strFolder, nFile);
+            std::error_code ec;
+            if (fs::is_symlink(strPath, ec)) {
+                err << Printable(strPath) << ": is a link: not fixed (fix the file it names)\n";
+                continue;
+            }
+            if (!toolsupport::WriteOutputFile(strPath, fixed.fixed.vecInputs[nFile].strBytes, strReason)) {
+                err << Printable(strPath) << ": cannot write the fixes: " << Printable(strReason) << "\n";
+                bWritten = false;
+                continue;
+            }
+            nFixes += fixed.vecFileFixes[nFile];
+            ++nFiles;
+        }
+        if (nFiles > 0)
+            err << Printable(strFolder) << ": " << nFixes << (nFixes == 1 ? " fix" : " fixes")
+                << " applied in " << nFiles << (nFiles == 1 ? " file" : " files") << "\n";
+    }
+    return bWritten;
+}
+
 } // namespace
 
 namespace checker {
@@ -225,6 +430,31 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
                             ->needs(pMode);
     pEffect->excludes(pAni);
     pMode->excludes(pState)->excludes(pJson);
+    CLI::Option* pFix = app.add_flag("--fix", options.bFix,
+                                     "apply the safe fixes in place, then report what is left");
+    CLI::Option* pDiff = app.add_flag("--diff", options.bDiff,
+                                      "print the fixes as a unified diff and write nothing "
+                                      "(exit 1 when there are any)");
+    app.add_flag("--unsafe-fixes", options.bUnsafeFixes,
+                 "with --fix or --diff: the unsafe fixes too (a misspelt key renamed to its near "
+                 "neighbour)");
+    app.add_option("--select", options.strSelect,
+                   "report only these rules: codes or prefixes, comma separated (VL3: all VL3xx)")
+        ->type_name("CODES");
+    app.add_option("--ignore", options.strIgnore, "do not report these rules (codes or prefixes)")
+        ->type_name("CODES");
+    app.add_option("--config", options.strConfig,
+                   "read select= and ignore= of [checker] from FILE, not from each folder's "
+                   "vel_checker.ini")
+        ->type_name("FILE");
+    app.add_option("--sarif-root", options.strSarifRoot,
+                   "SARIF: file URIs relative to DIR (default: the working folder)")
+        ->type_name("DIR");
+    CLI::Option* pExplain = app.add_option("--explain", options.strExplain,
+                                           "print a rule's documentation and exit")
+                                ->type_name("VLnnn");
+    pFix->excludes(pDiff)->excludes(pState)->excludes(pJson)->excludes(pMode);
+    pDiff->excludes(pState)->excludes(pJson)->excludes(pMode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -236,6 +466,23 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return kExitUnreadable;
     }
     options.format = kFormats.at(strFormat);
+    if (pExplain->count() > 0) {
+        std::string strCode = options.strExplain;
+        for (char& ch : strCode)
+            if (ch >= 'a' && ch <= 'z')
+                ch = static_cast<char>(ch - 'a' + 'A');
+        const Rule* pRule = FindRule(strCode);
+        if (pRule == nullptr) {
+            err << "vel_checker: " << Show(options.strExplain) << " is no rule code (docs/checks.md lists them)\n";
+            return kExitUnreadable;
+        }
+        out << ExplainRule(*pRule);
+        return kExitClean;
+    }
+    if (options.bUnsafeFixes && !options.bFix && !options.bDiff) {
+        err << "--unsafe-fixes needs --fix or --diff\n";
+        return kExitUnreadable;
+    }
     if (argc > 0 && argv[0] != nullptr)
         options.strProgram = argv[0];
     if (options.vecFolders.empty())
@@ -271,19 +518,33 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         err << "--format html needs --output FILE\n";
         return kExitUnreadable;
     }
+    if (options.bDiff && options.format != Format::Text) {
+        err << "--diff prints a unified diff: --format does not go with it\n";
+        return kExitUnreadable;
+    }
+    std::vector<RuleSelection> vecSelections(options.vecFolders.size());
+    for (std::size_t f = 0; f < options.vecFolders.size(); ++f)
+        if (!SelectionFor(options, options.vecFolders[f], vecSelections[f], err))
+            return kExitUnreadable;
+    if (options.bDiff)
+        return DiffFixes(options, vecSelections, bColourOut, out, err);
+    if (options.bFix && !ApplyFixes(options, vecSelections, err))
+        return kExitUnreadable;
 
     std::vector<FolderReport> vecReports;
     std::vector<ClientView> vecViews;
-    for (const std::string& strFolder : options.vecFolders) {
+    for (std::size_t f = 0; f < options.vecFolders.size(); ++f) {
+        const std::string& strFolder = options.vecFolders[f];
         // The page also shows what the client makes of the folder: loaded
         // from the same scratch copies the checks read.
         ClientView view;
         std::function<void()> loadView;
         if (bHtml)
             loadView = [&view] { view = LoadClientView(); };
-        vecReports.push_back(CheckFolder(strFolder, loadView));
+        vecReports.push_back(CheckInputs(ReadFolder(strFolder), vecSelections[f], loadView));
         if (!vecReports.back().strError.empty())
             err << strFolder << ": " << vecReports.back().strError << "\n";
+        HintClientFolder(vecReports.back(), err);
         if (bHtml) {
             FindDefiningLines(view, vecReports.back().vecFiles);
             vecViews.push_back(std::move(view));

@@ -1,5 +1,6 @@
 #include "tools/checker/engine/Checks.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include "base/VelIni.h"
 #include "tools/checker/engine/JsonText.h"
 #include "tools/checker/engine/SourceLines.h"
+#include "tools/checker/engine/Suggestions.h"
+#include "tools/common/GbkText.h"
 
 namespace checker {
 
@@ -104,6 +107,24 @@ std::string KeyList(const std::vector<std::string>& vecKeys)
     return str;
 }
 
+// A fix of one edit: the bytes [p, p + nLen) of a line become strBytes.
+Fix LineFix(bool bSafe, const std::string& strTitle, const SourceLine& line, const char* p,
+            std::size_t nLen, const std::string& strBytes)
+{
+    Fix fix;
+    fix.bSafe = bSafe;
+    fix.strTitle = strTitle;
+    const std::size_t nBegin = OffsetIn(line, p);
+    fix.vecEdits.push_back(Edit{nBegin, nBegin + nLen, strBytes});
+    return fix;
+}
+
+// The title of a fix that renames strFrom to strTo ("rename \"a\" to \"b\"").
+std::string RenameTitle(const std::string& strFrom, const std::string& strTo)
+{
+    return "rename " + Show(strFrom) + " to " + Show(strTo);
+}
+
 // Checks the key lines of one section against the known keys and returns,
 // for each known key, the line that the reader takes it from.
 std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
@@ -113,6 +134,15 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
 {
     std::map<std::string, const SourceLine*> mapFound;
     const std::string strSection = Show(std::string(section.pHeader->strName));
+    // The known keys the section already has as written: a key mended into
+    // one of them could come first and change what the client reads, so that
+    // mend is a guess.
+    std::set<std::string> setWritten;
+    for (const SourceLine* pLine : section.vecLines) {
+        const KeyLine key = SplitKeyLine(*pLine);
+        if (key.bHasEquals && !key.bBlankBeforeEquals)
+            setWritten.insert(key.strKey);
+    }
     for (const SourceLine* pLine : section.vecLines) {
         if (pLine->strText[0] == '[') {
             findings.Add(pszFile, PlaceOf(*pLine), "VL206",
@@ -135,10 +165,15 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
             else if (SameLetters(key.strKey, k))
                 strNear = k;
         }
+        const char* pBlanks = pLine->strKeyBytes.data() + key.strKey.size();
+        const std::size_t nBlanks = pLine->strKeyBytes.size() - key.strKey.size();
         if (!strExact.empty() && key.bBlankBeforeEquals) {
-            findings.Add(pszFile, PlaceAt(*pLine, pLine->strKeyBytes.data() + key.strKey.size()),
+            findings.Add(pszFile, PlaceAt(*pLine, pBlanks),
                          "VL302", "blank before \"=\"" VL_THEN "key %s never matches this line",
                          Show(strExact).c_str());
+            if (!pLine->bFirstLost)
+                findings.AddFix(LineFix(setWritten.count(strExact) == 0, "remove the blanks before \"=\"",
+                                        *pLine, pBlanks, nBlanks, ""));
             continue;
         }
         if (strExact.empty() && !strNear.empty()) {
@@ -146,12 +181,27 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
                          "key %s never matches" VL_THEN
                          "keys are compared with their letter case (%s)",
                          Show(key.strKey).c_str(), Show(strNear).c_str());
+            // The blanks before "=" go with the rename, or the key would still not match.
+            if (!pLine->bFirstLost)
+                findings.AddFix(LineFix(setWritten.count(strNear) == 0, RenameTitle(key.strKey, strNear), *pLine,
+                                    pLine->strKeyBytes.data(), pLine->strKeyBytes.size(), strNear));
             continue;
         }
         if (strExact.empty()) {
+            // A key whose first byte a lone CR ate is no misspelling: the line end's fix mends it.
+            const std::string strMeant = pLine->bFirstLost ? "" : OnlyNearName(key.strKey, vecKeys);
+            if (strMeant.empty()) {
+                findings.Add(pszFile, PlaceAt(*pLine, pLine->strKeyBytes.data()), "VL303",
+                             "unknown key %s" VL_THEN "it is never read (keys: %s)",
+                             Show(key.strKey).c_str(), KeyList(vecKeys).c_str());
+                continue;
+            }
             findings.Add(pszFile, PlaceAt(*pLine, pLine->strKeyBytes.data()), "VL303",
-                         "unknown key %s" VL_THEN "it is never read (keys: %s)",
-                         Show(key.strKey).c_str(), KeyList(vecKeys).c_str());
+                         "unknown key %s" VL_THEN "it is never read (keys: %s)" VL_FIX
+                         "did you mean %s?", Show(key.strKey).c_str(), KeyList(vecKeys).c_str(),
+                         Show(strMeant).c_str());
+            findings.AddFix(LineFix(false, RenameTitle(key.strKey, strMeant), *pLine,
+                                    pLine->strKeyBytes.data(), pLine->strKeyBytes.size(), strMeant));
             continue;
         }
         auto it = mapFound.find(strExact);
@@ -238,10 +288,25 @@ void CheckNumber(const char* pszFile, const SourceLine& line, const char* pAt, c
     }
 }
 
+// Every line end of a file that is not CR LF (a CR alone, an LF alone) made CR LF.
+Fix CrLfFix(const std::string& strBytes)
+{
+    Fix fix;
+    fix.bSafe = true;
+    fix.strTitle = "end every line with CR LF";
+    for (std::size_t i = 0; i < strBytes.size(); ++i) {
+        const bool bLoneCr = strBytes[i] == '\r' && (i + 1 == strBytes.size() || strBytes[i + 1] != '\n');
+        const bool bLoneLf = strBytes[i] == '\n' && (i == 0 || strBytes[i - 1] != '\r');
+        if (bLoneCr || bLoneLf)
+            fix.vecEdits.push_back(Edit{i, i + 1, "\r\n"});
+    }
+    return fix;
+}
+
 // Reports what the reader's way of splitting lines does to the whole file:
 // CR line ends that eat a byte, zero bytes, over-long lines and names.
-void CheckLineEnds(const char* pszFile, const std::vector<SourceLine>& vecLines,
-                   FindingSink& findings)
+void CheckLineEnds(const char* pszFile, const std::string& strBytes,
+                   const std::vector<SourceLine>& vecLines, FindingSink& findings)
 {
     int nCrAlone = 0;
     Place first;
@@ -268,6 +333,8 @@ void CheckLineEnds(const char* pszFile, const std::vector<SourceLine>& vecLines,
                      "byte (the LF it expects), so the first byte of each following line is lost",
                      Grouped(static_cast<size_t>(nCrAlone)).c_str(), nCrAlone == 1 ? "" : "s",
                      nCrAlone == 1 ? "s" : "");
+    if (nCrAlone > 0)
+        findings.AddFix(CrLfFix(strBytes));
 }
 
 // Notes, at each finding on a line whose first byte a lone CR ate, why it reads so.
@@ -295,6 +362,7 @@ struct EffectReplay {
     int                   nStored = 0;
     bool                  bEmptyName = false;
     std::set<std::string> setNames;   // the names stored (a repeated one replaces)
+    std::set<std::string> setTitles;  // their Title values, where they have one
 };
 
 // Reads an effect table file with the reader exactly as the effect store does.
@@ -320,6 +388,8 @@ EffectReplay ReplayEffectTable(const char* pszFile)
         ini.GetInt("OffsetZ", &nOffset);
         ++replay.nStored;
         replay.setNames.insert(std::string(strName.GetBuffer(), static_cast<size_t>(strName.GetLength())));
+        if (strTitle.GetLength() > 0)
+            replay.setTitles.insert(std::string(strTitle.GetBuffer(), static_cast<size_t>(strTitle.GetLength())));
         if (ini.IsEnd())
             break;
     }
@@ -378,7 +448,7 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingS
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
     const SourceLayout layout = GroupSections(vecLines);
-    CheckLineEnds(pszFile, vecLines, findings);
+    CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
 
     const EffectReplay replay = ReplayEffectTable(pszFile);
@@ -403,11 +473,71 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingS
     NoteLostBytes(pszFile, vecLines, findings);
 }
 
+namespace {
+
+// The most name pairs the change list's near-miss search compares: beyond
+// it (a change list and tables of thousands each) the search is left out, so
+// that the work stays in proportion to the files.
+const std::size_t kMaxNamePairs = 4000000;
+
+// The effect names the host may hold: the tables' section names and titles.
+std::vector<std::string> EffectNames()
+{
+    std::set<std::string> setAll;
+    for (const char* pszTable : {kEffectFile1024, kEffectFile800}) {
+        const EffectReplay replay = ReplayEffectTable(pszTable);
+        setAll.insert(replay.setNames.begin(), replay.setNames.end());
+        setAll.insert(replay.setTitles.begin(), replay.setTitles.end());
+    }
+    return std::vector<std::string>(setAll.begin(), setAll.end());
+}
+
+// Reports change list names that name no effect of the tables but are within
+// a few edits of exactly one, with that one as an unsafe fix.
+void CheckChangeNames(const char* pszFile, const std::vector<SourceLine>& vecLines,
+                      FindingSink& findings)
+{
+    const std::vector<std::string> vecNames = EffectNames();
+    if (vecNames.empty())
+        return;
+    const std::set<std::string> setNames(vecNames.begin(), vecNames.end());
+    std::map<std::string, std::string> mapMeant;   // each unknown name's suggestion
+    for (const SourceLine& line : vecLines)
+        if (line.kind == LineKind::Data && setNames.count(std::string(CountedText(line))) == 0)
+            mapMeant.emplace(std::string(CountedText(line)), std::string());
+    if (mapMeant.size() > kMaxNamePairs / vecNames.size())
+        return;
+    for (auto& [strName, strMeant] : mapMeant) {
+        strMeant = OnlyNearName(strName, vecNames);
+        // A name that only adds to another or cuts it short ("Fire01_s", "Fire01")
+        // is the client's way of naming a variant, not a misspelling.
+        const std::size_t nShorter = std::min(strName.size(), strMeant.size());
+        if (!strMeant.empty() && strName.compare(0, nShorter, strMeant, 0, nShorter) == 0)
+            strMeant.clear();
+    }
+    for (const SourceLine& line : vecLines) {
+        if (line.kind != LineKind::Data)
+            continue;
+        const std::string_view strName = CountedText(line);
+        auto it = mapMeant.find(std::string(strName));
+        if (it == mapMeant.end() || it->second.empty() || line.bFirstLost)
+            continue;
+        findings.Add(pszFile, PlaceOf(line), "VL404",
+                     "no effect table has the effect %s" VL_THEN "the change value is applied to "
+                     "the effects of that name, and none is likely to have it" VL_FIX
+                     "did you mean %s?", Show(it->first).c_str(), Show(it->second).c_str());
+        findings.AddFix(LineFix(false, RenameTitle(it->first, it->second), line, strName.data(),
+                                strName.size(), it->second));
+    }
+}
+
+} // namespace
+
 void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings)
 {
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
-    CheckLineEnds(pszFile, vecLines, findings);
+    CheckLineEnds(pszFile, strBytes, vecLines, findings);
     for (const SourceLine& line : vecLines) {
         if (line.kind != LineKind::Data && line.kind != LineKind::Header)
             continue;
@@ -424,6 +554,7 @@ void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSi
                          "trailing blanks in the effect name %s" VL_THEN "they stay in the name",
                          Show(std::string(line.strText)).c_str());
     }
+    CheckChangeNames(pszFile, vecLines, findings);
     NoteLostBytes(pszFile, vecLines, findings);
 }
 
@@ -582,6 +713,30 @@ void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceL
     }
 }
 
+// Whether an Ani value's fields are the placeholder NULL 0 0 0 0.
+bool IsPlaceholder(const std::vector<ValueField>& vecFields)
+{
+    if (vecFields.size() != 5 || vecFields[0].strText != "NULL")
+        return false;
+    for (size_t i = 1; i < vecFields.size(); ++i)
+        if (vecFields[i].strText != "0")
+            return false;
+    return true;
+}
+
+// Reports an Ani2 value other than the placeholder: the manager stores
+// screen mode 2 as 1, so nothing ever reads it.
+void CheckAni2(const char* pszFile, const SourceLine& line, FindingSink& findings)
+{
+    const std::string strValue = SplitKeyLine(line).strValue;
+    if (strValue.empty() || IsPlaceholder(SplitFields(strValue)))
+        return;
+    findings.Add(pszFile, PlaceAt(line, line.strValue.data()), "VL509",
+                 "Ani2 %s is never shown" VL_THEN "the manager stores screen mode 2 as 1, so "
+                 "mode 2 shows the Ani1 values" VL_FIX "write Ani2=NULL 0 0 0 0, or put the "
+                 "values in Ani1", Show(strValue).c_str());
+}
+
 // The group name the manager keeps for a group section's name.
 std::string GroupName(std::string_view strName)
 {
@@ -636,6 +791,9 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
             const auto mapKeys = CheckKeys(pszFile, section, vecKeys, findings);
             for (const auto& [strKey, pLine] : mapKeys)
                 CheckAniValue(pszFile, strKey, *pLine, findings);
+            auto it2 = mapKeys.find("Ani2");
+            if (it2 != mapKeys.end())
+                CheckAni2(pszFile, *it2->second, findings);
             auto it0 = mapKeys.find("Ani0");
             if (it0 == mapKeys.end()) {
                 findings.Add(pszFile, PlaceOf(*section.pHeader), "VL504",
@@ -667,7 +825,7 @@ void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSin
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
     const SourceLayout layout = GroupSections(vecLines);
-    CheckLineEnds(pszFile, vecLines, findings);
+    CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
     CheckSelectionSections(pszFile, layout, ReplaySelection(pszFile), findings);
     NoteLostBytes(pszFile, vecLines, findings);
@@ -695,6 +853,41 @@ size_t FirstUtf8Sequence(const std::string& strBytes, size_t nStart)
         i += nLen;
     }
     return nFirst;
+}
+
+// The fix that saves a file as GBK: the byte-order mark removed (when
+// bBom) and every run of UTF-8 characters from nFirst on recoded; no edits
+// when a character has no GBK form.
+Fix GbkFix(const std::string& strBytes, bool bBom, size_t nFirst)
+{
+    Fix fix;
+    fix.bSafe = true;
+    fix.strTitle = nFirst == std::string::npos ? "remove the byte-order mark" : "save the file as GBK";
+    if (bBom)
+        fix.vecEdits.push_back(Edit{0, 3, ""});
+    for (size_t i = nFirst; i < strBytes.size();) {
+        if (static_cast<unsigned char>(strBytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t nEnd = i;
+        while (nEnd < strBytes.size() && static_cast<unsigned char>(strBytes[nEnd]) >= 0x80)
+            ++nEnd;
+        std::string strGbk;
+        if (!toolsupport::Utf8ToGbkExact(strBytes.substr(i, nEnd - i), strGbk))
+            return Fix();
+        fix.vecEdits.push_back(Edit{i, nEnd, strGbk});
+        i = nEnd;
+    }
+    return fix;
+}
+
+// Gives the finding added last the GBK fix, when every character has a GBK form.
+void AddGbkFix(const std::string& strBytes, bool bBom, size_t nFirst, FindingSink& findings)
+{
+    Fix fix = GbkFix(strBytes, bBom, nFirst);
+    if (!fix.vecEdits.empty())
+        findings.AddFix(std::move(fix));
 }
 
 } // namespace
@@ -729,15 +922,18 @@ bool CheckText(const char* pszFile, const std::string& strBytes, FindingSink& fi
                      "GBK (code page 936), so the mark becomes part of the first line and every "
                      "non-ASCII name reads differently" VL_FIX "save it as GBK without the mark "
                      "(veldat recode converts it)");
+        AddGbkFix(strBytes, true, nFirst, findings);
     } else if (bBom) {
         findings.Add(pszFile, PlaceInFile(strBytes, 0), "VL105",
                      "starts with a UTF-8 byte-order mark (EF BB BF)" VL_THEN "the client reads "
                      "it as part of the first line" VL_FIX "save it as GBK without the mark");
+        AddGbkFix(strBytes, true, nFirst, findings);
     } else if (nFirst != std::string::npos) {
         findings.Add(pszFile, PlaceInFile(strBytes, nFirst), "VL104",
                      "saved as UTF-8 (this is the first line with a character outside ASCII)" VL_THEN
                      "the client reads GBK (code page 936)" VL_FIX
                      "save it as GBK (veldat recode converts it)");
+        AddGbkFix(strBytes, false, nFirst, findings);
     }
     return true;
 }
@@ -757,12 +953,12 @@ void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& fi
 const char* ConsequenceOfNoFile(const char* pszFile)
 {
     if (std::strcmp(pszFile, kChangeFile) == 0)
-        return "the client logs \"error on open\" and reads nothing from it: the change list "
+        return "the client logs \"error on open\" and reads nothing from it, so the change list "
                "stays empty";
     if (std::strcmp(pszFile, kSelectionFile) == 0)
-        return "the client logs \"error on open\" and reads nothing from it: no animation is "
+        return "the client logs \"error on open\" and reads nothing from it, so no animation is "
                "adapted to the screen mode";
-    return "the client reads nothing from it: its effect table stays empty and effects keep "
+    return "the client reads nothing from it, so its effect table stays empty and effects keep "
            "their own names";
 }
 

@@ -79,6 +79,10 @@ const std::vector<Rule> kRules = {
      "A section header in the change list, which has no sections.",
      "The line is taken as an effect name, brackets and all. Remove the brackets or the "
      "line."},
+    {"VL404", "misspelt-change-name", Severity::Warning,
+     "A change list name that names no effect of the tables but is close to one.",
+     "The change value is applied to the effects of that name, and none is likely to have "
+     "it. Write the effect's name as the tables have it."},
     {"VL501", "no-section", Severity::Error, "The selection file has text but no section.",
      "The selection read fails and no animation is adapted to the screen mode. Start the "
      "file with a group section [@file]."},
@@ -96,6 +100,10 @@ const std::vector<Rule> kRules = {
      "Only five are read and a title cannot hold a space. Write title width height x y."},
     {"VL508", "field-too-long", Severity::Error, "A field of an Ani value is longer than a field holds.",
      "The field keeps 255 bytes and the rest is lost. Shorten it."},
+    {"VL509", "ani2-never-shown", Severity::Warning,
+     "An Ani2 value other than the placeholder NULL 0 0 0 0.",
+     "The manager stores screen mode 2 as 1, so mode 2 shows the Ani1 values and the Ani2 "
+     "column is never shown. Write Ani2=NULL 0 0 0 0, or put the values in Ani1."},
     {"VL901", "unused-suppression", Severity::Warning,
      "A suppression comment that accepts no finding.",
      "Nothing is suppressed by it. Remove it, or correct its codes."},

@@ -137,6 +137,12 @@ void FindingSink::Add(const std::string& strFile, const Place& place, const char
     m_vecFindings.push_back(std::move(finding));
 }
 
+void FindingSink::AddFix(Fix fix)
+{
+    if (!m_vecFindings.empty())
+        m_vecFindings.back().vecFixes.push_back(std::move(fix));
+}
+
 void FindingSink::AddNote(const std::string& strFile, int nLine, const std::string& strNote)
 {
     m_vecNotes.push_back(Note{strFile, nLine, strNote});

@@ -42,6 +42,8 @@ public:
         __attribute__((format(printf, 5, 6)))
 #endif
         ;
+    // Gives the finding added last a mechanical mend.
+    void                        AddFix(Fix fix);
     // Notes why a line reads as it does; appended to the message of every
     // finding on that line.
     void                        AddNote(const std::string& strFile, int nLine,

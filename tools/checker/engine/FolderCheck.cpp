@@ -29,31 +29,46 @@ std::string FolderProblem(const std::string& strFolder)
     }
 }
 
-// The exit status of a checked folder: 2 when a file could not be read, else
-// 1 when anything was found, else 0.
-int ExitOf(const FolderReport& report)
+} // namespace
+
+int FolderExit(const FolderReport& report)
 {
-    for (const SourceFile& file : report.vecFiles)
-        if (!file.bRead)
+    // An unread file is reported by VL101; ignoring that rule accepts the file's absence.
+    for (const Finding& f : report.vecFindings)
+        if (f.pRule != nullptr && std::string(f.pRule->pszCode) == "VL101")
             return 2;
     return report.vecFindings.empty() ? 0 : 1;
 }
 
-} // namespace
+FolderInputs ReadFolder(const std::string& strFolder)
+{
+    FolderInputs inputs;
+    inputs.strFolder = strFolder;
+    inputs.strError = FolderProblem(strFolder);
+    if (!inputs.strError.empty())
+        return inputs;
+    // Opened relative to the folder, as the client opens them from its working folder.
+    for (const char* pszFile : kClientFiles)
+        inputs.vecInputs.push_back(toolsupport::ReadInputFileAt(strFolder, pszFile));
+    return inputs;
+}
 
 FolderReport CheckFolder(const std::string& strFolder, const std::function<void()>& whileLoaded)
 {
+    return CheckInputs(ReadFolder(strFolder), RuleSelection(), whileLoaded);
+}
+
+FolderReport CheckInputs(const FolderInputs& inputs, const RuleSelection& selection,
+                         const std::function<void()>& whileLoaded)
+{
     FolderReport report;
-    report.strFolder = strFolder;
-    report.strError = FolderProblem(strFolder);
+    report.strFolder = inputs.strFolder;
+    report.strError = inputs.strError;
     if (!report.strError.empty()) {
         report.nExit = 2;
         return report;
     }
-    // Opened relative to the folder, as the client opens them from its working folder.
-    std::vector<toolsupport::InputFile> vecInputs;
-    for (const char* pszFile : kClientFiles)
-        vecInputs.push_back(toolsupport::ReadInputFileAt(strFolder, pszFile));
+    const std::vector<toolsupport::InputFile>& vecInputs = inputs.vecInputs;
 
     FindingSink sink;
     {
@@ -87,12 +102,13 @@ FolderReport CheckFolder(const std::string& strFolder, const std::function<void(
         file.strFile = kClientFiles[i];
         file.bRead = vecInputs[i].state == toolsupport::InputState::Read;
         if (file.bRead)
-            file.strBytes = std::move(vecInputs[i].strBytes);
+            file.strBytes = vecInputs[i].strBytes;
         report.vecFiles.push_back(std::move(file));
     }
     report.vecFindings = sink.Take();
     ApplySuppressions(report);
-    report.nExit = ExitOf(report);
+    ApplySelection(report, selection);
+    report.nExit = FolderExit(report);
     return report;
 }
 

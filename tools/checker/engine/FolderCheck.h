@@ -3,18 +3,40 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/checker/engine/FindingModel.h"
+#include "tools/checker/engine/RuleSelection.h"
+#include "tools/common/SafeFile.h"
 
 namespace checker {
 
+// A folder's four data files as read (kClientFiles' order), or why the
+// folder itself could not be read.
+struct FolderInputs {
+    std::string                         strFolder;   // as the user gave it
+    std::string                         strError;    // empty when the folder was read
+    std::vector<toolsupport::InputFile> vecInputs;   // one per data file
+};
+
 // Reads the folder's four data files (each once, without blocking, only when
-// it is a regular file), checks them and applies the authors' suppressions.
-// The checks replay the client's read on scratch copies of what was read, in
-// a scratch working directory; whileLoaded, when given, runs there before it
-// is removed (the state dump and the lookups read the same copies). A folder
-// that is missing or no folder gives exit 2 and strError.
+// it is a regular file). A folder that is missing or no folder gives strError.
+FolderInputs ReadFolder(const std::string& strFolder);
+
+// Checks the files as read and applies the authors' suppressions, then the
+// rule selection. The checks replay the client's read on scratch copies of
+// what was read, in a scratch working directory; whileLoaded, when given,
+// runs there before it is removed (the state dump and the lookups read the
+// same copies). A folder that could not be read gives exit 2 and strError.
+FolderReport CheckInputs(const FolderInputs& inputs, const RuleSelection& selection,
+                         const std::function<void()>& whileLoaded = nullptr);
+
+// ReadFolder, then CheckInputs with every rule selected.
 FolderReport CheckFolder(const std::string& strFolder,
                          const std::function<void()>& whileLoaded = nullptr);
+
+// The exit status of a checked folder: 2 when a file it reports could not be
+// read, else 1 when anything was found, else 0.
+int          FolderExit(const FolderReport& report);
 
 } // namespace checker

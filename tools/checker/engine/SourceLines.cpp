@@ -55,9 +55,15 @@ SourceText::SourceText(const std::string& strBytes)
         line.bFirstLost = bFirstLost;
         // An editor starts a line whose first byte a lone CR ate at that byte.
         line.strLine = Span(scanned.pStart - (bFirstLost ? 1 : 0), scanned.raw.pEnd);
+        line.nOffset = static_cast<size_t>(line.strLine.data() - m_vecText.data());
         bFirstLost = line.bCrAlone && line.chEaten != '\r' && line.chEaten != '\n';
         m_vecLines.push_back(line);
     }
+}
+
+std::size_t OffsetIn(const SourceLine& line, const char* p)
+{
+    return line.nOffset + static_cast<size_t>(p - line.strLine.data());
 }
 
 std::string_view CountedText(const SourceLine& line)

@@ -3,6 +3,7 @@
 // value the reader finds on each line.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,11 @@ struct SourceLine {
     bool             bHasEquals = false;   // a data line holding "="
     std::string_view strKeyBytes;          // the bytes before its first "="
     std::string_view strValue;             // the value the reader gives for that key
+    std::size_t      nOffset = 0;          // where strLine starts in the file's bytes
 };
+
+// The offset in the file's bytes of p, a byte of line.strLine (or its end).
+std::size_t OffsetIn(const SourceLine& line, const char* p);
 
 // The lines of a file, blank and comment lines included. Their texts are
 // views of the copy this object holds.

@@ -203,6 +203,53 @@ void AppendCutNote(std::string& out, size_t nShown, size_t nAll)
     out += " rows; <code>vel_checker FOLDER --state</code> shows them all.</p>";
 }
 
+// The id of a rule's help in the page ("rule-vl303").
+std::string RuleId(const std::string& strCode)
+{
+    std::string str = "rule-" + strCode;
+    for (char& ch : str)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return str;
+}
+
+// Appends a rule code as a link to its help in the page.
+void AppendRuleLink(std::string& out, const std::string& strCode)
+{
+    out += "<a href=\"#" + RuleId(strCode) + "\">";
+    AppendUtf8(out, strCode);
+    out += "</a>";
+}
+
+// Appends the help of every rule the folders' findings name, each where its
+// codes link to.
+void AppendRuleHelp(std::string& out, const std::vector<FolderReport>& vecReports)
+{
+    std::vector<bool> vecUsed(Rules().size(), false);
+    for (const FolderReport& report : vecReports)
+        for (const Finding& finding : report.vecFindings)
+            if (finding.pRule != nullptr)
+                vecUsed[static_cast<size_t>(finding.pRule - Rules().data())] = true;
+    out += "<section aria-labelledby=\"rules\"><h2 id=\"rules\">Rules</h2><dl>";
+    for (size_t i = 0; i < vecUsed.size(); ++i) {
+        if (!vecUsed[i])
+            continue;
+        const Rule& rule = Rules()[i];
+        out += "<dt id=\"" + RuleId(rule.pszCode) + "\"><code>";
+        AppendUtf8(out, rule.pszCode);
+        out += "</code> ";
+        AppendUtf8(out, rule.pszName);
+        out += " (";
+        out += SeverityWord(rule.severity);
+        out += ")</dt><dd><p>";
+        AppendUtf8(out, rule.pszSummary);
+        out += "</p><p>";
+        AppendUtf8(out, rule.pszHelp);
+        out += "</p></dd>";
+    }
+    out += "</dl></section>";
+}
+
 // The rule code of a finding, or "" when it has none.
 const char* CodeOf(const Finding& finding)
 {
@@ -348,7 +395,10 @@ void AppendSummary(std::string& out, const std::vector<FolderReport>& vecReports
                "<th scope=\"col\">What it finds</th><th scope=\"col\">Findings</th></tr></thead><tbody>";
         for (const auto& [strCode, entry] : mapRules) {
             out += "<tr><td><code>";
-            AppendUtf8(out, strCode.empty() ? "(none)" : strCode);
+            if (strCode.empty())
+                AppendUtf8(out, "(none)");
+            else
+                AppendRuleLink(out, strCode);
             out += "</code>";
             if (entry.first != nullptr && entry.first->pszName != nullptr) {
                 out += " ";
@@ -448,7 +498,7 @@ void AppendFinding(std::string& out, const FolderReport& report, std::vector<Ind
     AppendUtf8(out, finding.strMessage);
     if (*CodeOf(finding) != '\0') {
         out += " <code>[";
-        AppendUtf8(out, CodeOf(finding));
+        AppendRuleLink(out, CodeOf(finding));
         out += "]</code>";
     }
     out += "</p>";
@@ -617,6 +667,9 @@ void AppendSelection(std::string& out, const FolderReport& report, const ClientV
     for (int m = 0; m < kScreenModes; ++m) {
         out += "<th scope=\"colgroup\" colspan=\"3\">Mode ";
         AppendInt(out, m);
+        // The manager stores screen mode 2 as 1 (VL509).
+        if (m == 2)
+            out += " (never shown: the manager stores mode 2 as 1, so mode 2 shows the mode-1 values)";
         out += "</th>";
     }
     out += "</tr><tr>";
@@ -948,6 +1001,7 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
         AppendSources(out, vecReports[f], vecIndexed[f], f);
         out += "</section>";
     }
+    AppendRuleHelp(out, vecReports);
     out += "</main><script>";
     out += kFilterScript;
     out += "</script></body></html>\n";

@@ -4,10 +4,44 @@
 
 #include "tools/checker/engine/JsonText.h"
 #include "tools/checker/report/TextReport.h"
+#include "tools/common/GbkText.h"
 
 namespace checker {
 
 namespace {
+
+// The bytes as hexadecimal digits, two a byte.
+std::string HexBytes(const std::string& strBytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string str;
+    for (char ch : strBytes) {
+        str += kDigits[static_cast<unsigned char>(ch) >> 4];
+        str += kDigits[static_cast<unsigned char>(ch) & 15];
+    }
+    return str;
+}
+
+// Appends a finding's fixes: safe or not, the title, and each edit's byte
+// range of the file with its new bytes (as text, and exactly as hex).
+void AppendFixes(std::string& strOut, int nIndent, const Finding& f)
+{
+    AppendJsonArray(strOut, nIndent, f.vecFixes.size(), [&](std::size_t i) {
+        const Fix& fix = f.vecFixes[i];
+        JsonObject o(strOut, nIndent + 2);
+        o.Bool("safe", fix.bSafe).Str("title", fix.strTitle);
+        AppendJsonArray(o.Key("edits"), nIndent + 4, fix.vecEdits.size(), [&](std::size_t e) {
+            const Edit& edit = fix.vecEdits[e];
+            JsonObject j(strOut, nIndent + 6);
+            j.Num("begin", static_cast<long long>(edit.nBegin))
+                .Num("end", static_cast<long long>(edit.nEnd))
+                .Str("text", toolsupport::GbkToUtf8(edit.strBytes))
+                .Str("hex", HexBytes(edit.strBytes));
+            j.Close();
+        });
+        o.Close();
+    });
+}
 
 // Appends one finding as a JSON object at the indent nIndent.
 void AppendFinding(std::string& strOut, int nIndent, const FolderReport& report, const Finding& f)
@@ -26,6 +60,8 @@ void AppendFinding(std::string& strOut, int nIndent, const FolderReport& report,
     if (!f.strFix.empty())
         j.Str("fix", f.strFix);
     j.Str("text", FullText(f)).Num("cause", static_cast<long long>(f.nCause));
+    if (!f.vecFixes.empty())
+        AppendFixes(j.Key("fixes"), nIndent + 4, f);
     j.Close();
 }
 

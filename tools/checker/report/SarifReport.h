@@ -1,8 +1,9 @@
 // The findings as SARIF 2.1.0, the form CI code scanning and editors read:
-// one run per folder, with every rule, results with their regions and the
-// folder as the base of the files' URIs.
+// one run per folder, with every rule, results with their regions, fixes and
+// fingerprints, and file URIs relative to a root folder (SRCROOT).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,11 +12,21 @@
 
 namespace checker {
 
+// The most results a run lists, what code scanning services take; the rest
+// are counted in a notification of the run's invocation.
+const std::size_t kMaxSarifResults = 25000;
+
+struct SarifOptions {
+    std::string strDocsUri;   // docs/checks.md, the start of the rules' helpUri
+    std::string strRoot;      // the folder file URIs are relative to (SRCROOT); empty: the working folder
+};
+
 // The report on the folders as one SARIF log, with a final line end; the
 // rules' helpUri starts with strDocsUri (docs/checks.md), the source tree's
 // copy when it is not given.
 std::string RenderSarif(const std::vector<FolderReport>& vecReports);
 std::string RenderSarif(const std::vector<FolderReport>& vecReports, const std::string& strDocsUri);
+std::string RenderSarif(const std::vector<FolderReport>& vecReports, const SarifOptions& options);
 
 // The URI of docs/checks.md for a checker in programFolder: the one the build
 // was given, else the copy installed with the program, else the source tree's.

@@ -75,12 +75,11 @@ void RenderFolder(const FolderReport& report, const TextOptions& options, std::s
         if (bFolded && vecDone[f.nCause])
             continue;
         vecDone[f.nCause] = true;
+        // A finding about a whole file is placed at its start, so that
+        // file:line:column matchers keep it.
         std::string strPlace = ShownPath(report, f.strFile);
-        if (f.nLine > 0) {
-            strPlace += ':' + std::to_string(f.nLine);
-            if (f.nColumn > 0)
-                strPlace += ':' + std::to_string(f.nColumn);
-        }
+        strPlace += ':' + std::to_string(f.nLine > 0 ? f.nLine : 1);
+        strPlace += ':' + std::to_string(f.nColumn > 0 ? f.nColumn : 1);
         strOut += Coloured(strPlace, kBold, options.bColor);
         strOut += ": ";
         strOut += Coloured(SeverityWord(f.severity),
@@ -106,10 +105,17 @@ std::string FullText(const Finding& finding)
 {
     std::string str = finding.strMessage;
     if (!finding.strConsequence.empty())
-        str += ": " + finding.strConsequence;
-    if (!finding.strFix.empty())
-        str += ": " + finding.strFix;
-    return str;
+        str += "; " + finding.strConsequence;
+    if (finding.strFix.empty())
+        return str;
+    // The fix is a sentence of its own.
+    std::string strFix = finding.strFix;
+    if (strFix[0] >= 'a' && strFix[0] <= 'z')
+        strFix[0] = static_cast<char>(strFix[0] - 'a' + 'A');
+    const char chLast = strFix.back();
+    if (chLast != '.' && chLast != '?' && chLast != '!')
+        strFix += '.';
+    return str + ". " + strFix;
 }
 
 std::string SummaryLine(const FolderReport& report)

@@ -1,5 +1,5 @@
 // The findings as lines an editor, a terminal and a CI problem matcher read:
-//   PATH:LINE:COL: error|warning: message: consequence: fix [VL123]
+//   PATH:LINE:COL: error|warning: message; consequence. Fix. [VL123]
 // then a summary line per folder.
 #pragma once
 
@@ -19,7 +19,8 @@ struct TextOptions {
 // The report on the folders, in the order given.
 std::string RenderText(const std::vector<FolderReport>& vecReports, const TextOptions& options);
 
-// The full sentence of a finding: message, consequence and fix joined by ": ".
+// The full text of a finding: the message and the consequence joined by
+// "; ", then the fix as a sentence of its own.
 std::string FullText(const Finding& finding);
 
 // The summary of one folder: "N findings in FOLDER: E errors, W warnings", or
