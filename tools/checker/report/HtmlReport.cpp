@@ -739,18 +739,11 @@ const size_t kGroupColourCount = sizeof(kGroupColours) / sizeof(kGroupColours[0]
 // Layout of a picture, in pixels.
 const double kPictureWidth  = 960.0;
 const double kBoxArea       = 120.0;   // the largest box extent drawn
-const double kCharWidth     = 7.0;     // of the 11 px monospace labels, a wide glyph twice
-const double kLabelLine     = 14.0;
+const double kCharWidth     = 7.0;     // a column of the 11 px labels, a wide glyph two
+const double kLabelLine     = 17.0;    // room for the ascent and descent of any 11 px font
 const double kTileGap       = 14.0;
 const double kTilePad       = 6.0;     // room for the anchor's cross
 const size_t kMaxLabelBytes = 24;
-
-// The width a label takes, from its character count (GBK pairs count twice).
-double LabelWidth(const std::string& strGbk, const std::string& strText)
-{
-    const size_t nChars = std::min(strGbk.size(), kMaxLabelBytes) + 1;
-    return std::max(static_cast<double>(nChars), static_cast<double>(strText.size())) * kCharWidth;
-}
 
 // Appends a number with one decimal.
 void AppendCoord(std::string& out, double d)
@@ -758,6 +751,64 @@ void AppendCoord(std::string& out, double d)
     char szNumber[32];
     std::snprintf(szNumber, sizeof(szNumber), "%.1f", d);
     out += szNumber;
+}
+
+// The columns a data file's label takes as AppendGbk shows its first
+// kMaxLabelBytes bytes: a GBK character two, an escape \xHH four, any other
+// byte one, and one for the "…" of a cut.
+size_t GbkLabelColumns(std::string_view strGbk)
+{
+    size_t nColumns = 0;
+    size_t i = 0;
+    while (i < strGbk.size() && i < kMaxLabelBytes) {
+        const unsigned char ch = static_cast<unsigned char>(strGbk[i]);
+        if (ch < 0x80) {
+            nColumns += IsControl(ch) ? 4 : 1;
+            ++i;
+        } else if (i + 1 < strGbk.size() &&
+                   !toolsupport::GbkPairToUtf8(ch, static_cast<unsigned char>(strGbk[i + 1])).empty()) {
+            nColumns += 2;
+            i += 2;
+        } else {
+            nColumns += 4;
+            ++i;
+        }
+    }
+    return nColumns + (i < strGbk.size() ? 1 : 0);
+}
+
+// The columns of the checker's own UTF-8 label: one a character.
+size_t Utf8Columns(std::string_view str)
+{
+    size_t nColumns = 0;
+    for (char ch : str)
+        nColumns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return nColumns;
+}
+
+// The width a tile's labels take: the wider of the title and the text.
+double LabelWidth(const std::string& strGbk, const std::string& strText)
+{
+    return static_cast<double>(std::max(GbkLabelColumns(strGbk), Utf8Columns(strText))) * kCharWidth;
+}
+
+// Appends the opening of a label's text element at (dX, dY), drawn exactly
+// nColumns columns wide whatever font the browser picks, so that the layout
+// above never depends on the installed fonts.
+void AppendLabelStart(std::string& out, const char* pszClass, double dX, double dY, size_t nColumns)
+{
+    out += "<text class=\"";
+    out += pszClass;
+    out += "\" x=\"";
+    AppendCoord(out, dX);
+    out += "\" y=\"";
+    AppendCoord(out, dY);
+    if (nColumns > 0) {
+        out += "\" textLength=\"";
+        AppendCoord(out, static_cast<double>(nColumns) * kCharWidth);
+        out += "\" lengthAdjust=\"spacingAndGlyphs";
+    }
+    out += "\">";
 }
 
 // One box of a picture, laid out.
@@ -847,11 +898,9 @@ void AppendPicture(std::string& out, const FolderReport& report, const ClientVie
         AppendCoord(strBody, dY + 2.0);
         strBody += "\" width=\"12\" height=\"12\" fill=\"";
         strBody += kGroupColours[g % kGroupColourCount];
-        strBody += "\"/><text class=\"key\" x=\"";
-        AppendCoord(strBody, dX + 18.0);
-        strBody += "\" y=\"";
-        AppendCoord(strBody, dY + 12.0);
-        strBody += "\">" + strLabel + "</text>";
+        strBody += "\"/>";
+        AppendLabelStart(strBody, "key", dX + 18.0, dY + 12.0, GbkLabelColumns(*vecGroups[g]));
+        strBody += strLabel + "</text>";
         dX += dWidth;
     }
     dY += kLabelLine + 6.0 + kTileGap;
@@ -911,11 +960,9 @@ void AppendPicture(std::string& out, const FolderReport& report, const ClientVie
         AppendCoord(strBody, dAnchorY - 4);
         strBody += "v8\" stroke=\"#1a1a1a\"/>";
         for (int nLabel = 0; nLabel < 2; ++nLabel) {
-            strBody += "<text class=\"label\" x=\"";
-            AppendCoord(strBody, tile.dX + kTilePad);
-            strBody += "\" y=\"";
-            AppendCoord(strBody, tile.dY + kTilePad + dBoxHeight + (nLabel + 1) * kLabelLine);
-            strBody += "\">";
+            AppendLabelStart(strBody, "label", tile.dX + kTilePad,
+                             tile.dY + kTilePad + dBoxHeight + (nLabel + 1) * kLabelLine,
+                             nLabel == 0 ? GbkLabelColumns(cell.strTitle) : Utf8Columns(strSize));
             if (nLabel == 0)
                 AppendGbk(strBody, cell.strTitle, false, kMaxLabelBytes);
             else
