@@ -524,7 +524,9 @@ std::vector<ValueField> SplitFields(const std::string& strValue)
     std::string aField[kMaxSplitFields];
     for (std::string& str : aField)
         str = strUnset;
-    CVelIni reader;
+    // ParseString keeps nothing between calls: one reader serves every value.
+    static CVelIni s_reader;
+    CVelIni& reader = s_reader;
     reader.ParseString(CVelString(strValue.c_str()), &aField[0], &aField[1], &aField[2],
                        &aField[3], &aField[4], &aField[5], &aField[6], &aField[7], &aField[8],
                        &aField[9]);
