@@ -517,19 +517,19 @@ Place FieldPlace(const SourceLine& line, const ValueField& field, size_t nInto)
 }
 
 // The fields of a value as the animation manager gets them: split by the
-// reader's own ParseString (at most kMaxSplitFields are asked for).
+// reader's own ParseString (at most kMaxSplitFields are asked for), as
+// ParseMeasured gives it without a copy of the value.
 std::vector<ValueField> SplitFields(const std::string& strValue)
 {
     const std::string strUnset = "\n";   // no field holds a line end
     std::string aField[kMaxSplitFields];
     for (std::string& str : aField)
         str = strUnset;
-    // ParseString keeps nothing between calls: one reader serves every value.
+    // The split keeps nothing between calls: one reader serves every value.
     static CVelIni s_reader;
-    CVelIni& reader = s_reader;
-    reader.ParseString(CVelString(strValue.c_str()), &aField[0], &aField[1], &aField[2],
-                       &aField[3], &aField[4], &aField[5], &aField[6], &aField[7], &aField[8],
-                       &aField[9]);
+    s_reader.ParseMeasured(strValue.data(), static_cast<int>(strValue.size()), &aField[0],
+                           &aField[1], &aField[2], &aField[3], &aField[4], &aField[5], &aField[6],
+                           &aField[7], &aField[8], &aField[9]);
     std::vector<ValueField> vecFields;
     size_t nFrom = 0;
     for (const std::string& str : aField) {
