@@ -244,6 +244,8 @@ TEST(CheckerBounds, ThePageOfManyFoldersStaysSmall)
               std::string::npos);
 }
 
+#ifndef _WIN32
+// Names are bytes here; the Windows build takes them in the code page.
 TEST(CheckerBounds, ANameThatReordersTextIsShownEscapedInThePage)
 {
     const std::string strFolder = "left\xE2\x80\xAEthgir\xFF";
@@ -255,7 +257,6 @@ TEST(CheckerBounds, ANameThatReordersTextIsShownEscapedInThePage)
     EXPECT_NE(strPage.find("<h3>left\\u{202E}thgir\\xFF</h3>"), std::string::npos);
 }
 
-#ifndef _WIN32
 TEST(CheckerBounds, AnOutputInsideAFolderBeingCheckedIsRefused)
 {
     WriteClient("client", "ini/EffectChange.ini", "[Fx]\n");
