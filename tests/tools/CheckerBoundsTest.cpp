@@ -75,6 +75,20 @@ std::vector<const checker::Finding*> OfRule(const checker::FolderReport& report,
     return vecFound;
 }
 
+// The targets of the page's links ("#id") that no element of the page has.
+std::vector<std::string> BrokenLinks(const std::string& strPage)
+{
+    std::vector<std::string> vecBroken;
+    const std::string strHref = "href=\"#";
+    for (size_t i = strPage.find(strHref); i != std::string::npos; i = strPage.find(strHref, i + 1)) {
+        const size_t nStart = i + strHref.size();
+        const std::string strId = strPage.substr(nStart, strPage.find('"', nStart) - nStart);
+        if (strPage.find("id=\"" + strId + "\"") == std::string::npos)
+            vecBroken.push_back(strId);
+    }
+    return vecBroken;
+}
+
 // The longest line of a text.
 size_t LongestLine(const std::string& strText)
 {
@@ -227,17 +241,20 @@ TEST(CheckerBounds, TheHtmlPageListsABoundedPartAndCountsTheRest)
 
 TEST(CheckerBounds, ThePageOfManyFoldersStaysSmall)
 {
-    // Each folder of 40 findings of one cause, and a view of its own.
+    // Each folder of 40 findings of one cause, and a view of its own; a
+    // missing file is a finding about the whole file, which links to its listing.
     std::string strBytes = "[Fire]\n";
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 39; ++i)
         strBytes += "x\n";
     WriteClient("client", "ini/My3DEffect800.ini", strBytes);
+    std::filesystem::remove("client/ini/EffectChange.ini");
     const size_t kFolders = 1000;
     std::vector<std::string> vecArgs(kFolders, "client");
     vecArgs.insert(vecArgs.end(), {"--format", "html", "--output", "page.html"});
-    ASSERT_EQ(RunChecker(vecArgs).nStatus, 1);
+    ASSERT_EQ(RunChecker(vecArgs).nStatus, 2);
     const std::string strPage = ReadFile("page.html");
     EXPECT_LT(strPage.size(), 4u * 1000 * 1000);
+    EXPECT_EQ(BrokenLinks(strPage), std::vector<std::string>());
     EXPECT_EQ(Occurrences(strPage, "<li class=\"finding\""), static_cast<size_t>(checker::kMaxListedFindings));
     EXPECT_EQ(Occurrences(strPage, "<section class=\"view\""), static_cast<size_t>(checker::kMaxViewedFolders));
     EXPECT_NE(strPage.find("The findings of the 950 folders after these (38,000 findings) are not listed"),

@@ -512,7 +512,7 @@ void AppendFinding(std::string& out, const FolderReport& report, std::vector<Ind
         if (finding.nColumn > 0)
             strWhere += ":" + std::to_string(finding.nColumn);
     }
-    if (finding.nLine == 0 && nFile >= 0)
+    if (finding.nLine == 0 && nFile >= 0 && static_cast<size_t>(nFile) < vecFiles.size())
         // A finding on the file as a whole links to the file's listing.
         out += "<a href=\"#" + LineId(nFolder, nFile, 0) + "\">" + strWhere + "</a>";
     else
@@ -1074,7 +1074,7 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
     for (size_t f = 0; f < vecReports.size(); ++f)
         vecIndexed.push_back(f < static_cast<size_t>(kMaxViewedFolders)
                                  ? IndexFiles(vecReports[f], f < vecViews.size() ? &vecViews[f] : nullptr)
-                                 : std::vector<IndexedFile>(vecReports[f].vecFiles.size()));
+                                 : std::vector<IndexedFile>());   // no sources listed: no links
     // Once the page lists all it may, later folders are only counted.
     for (size_t f = 0; f < listing.nFolders; ++f) {
         const FolderReport& report = vecReports[f];
