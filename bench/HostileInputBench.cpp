@@ -3,6 +3,8 @@
 //   comments   a file of 6,250 "// vl-disable-file" lines and keys per 1x
 //   faulty     6,250 lines with no "=" per 1x (16x: 1,000,000 lines, 2 MB), as an HTML page
 //   long_key   a key and a value of 62,500 bytes per 1x (16x: 1 MB each)
+//   folders    625 folder arguments per 1x (16x: 10,000), each a folder of 40
+//              findings, as an HTML page
 // Work that grows with the input's size gives time ratios near 4 and 16; the
 // output's size at each scale shows what a report of it costs (the page and
 // the quoted texts are bounded). Each iteration runs the three scales back to
@@ -68,12 +70,15 @@ struct CheckRun {
     size_t nBytes = 0;
 };
 
-// vel_checker FOLDER --format FORMAT, in-process (an HTML page to a file).
-CheckRun TimeCheck(const std::string& strFolder, const char* pszFormat)
+// vel_checker FOLDER... --format FORMAT, in-process (an HTML page to a file),
+// the folder given nTimes.
+CheckRun TimeCheck(const std::string& strFolder, const char* pszFormat, int nTimes = 1)
 {
     const bool bHtml = std::string(pszFormat) == "html";
-    const std::string strPage = strFolder + ".html";
-    std::vector<const char*> vecArgv = {"vel_checker", strFolder.c_str(), "--format", pszFormat};
+    const std::string strPage = strFolder + "-" + std::to_string(nTimes) + ".html";
+    std::vector<const char*> vecArgv = {"vel_checker"};
+    vecArgv.insert(vecArgv.end(), static_cast<size_t>(nTimes), strFolder.c_str());
+    vecArgv.insert(vecArgv.end(), {"--format", pszFormat});
     if (bHtml)
         vecArgv.insert(vecArgv.end(), {"--output", strPage.c_str()});
     std::ostringstream out;
@@ -95,6 +100,17 @@ std::string WriteInput(const std::string& strDir, const char* pszName, InputText
     bench::WriteBytes(strFolder + "/ini/EffectChange.ini", "f\n");
     bench::WriteBytes(strFolder + "/ini/AniSelection.ini", "[@a.ani]\n[One]\nAni0=F 1 1 0 0\n");
     return strFolder;
+}
+
+// Reports the median time ratios to 1x and the report's size at each scale.
+void SetGrowthCounters(benchmark::State& state, const std::vector<double>& vec4x,
+                       const std::vector<double>& vec16x, const std::vector<size_t>& vecBytes)
+{
+    state.counters["seconds_4x_to_1x_median"] = bench::Median(vec4x);
+    state.counters["seconds_16x_to_1x_median"] = bench::Median(vec16x);
+    state.counters["bytes_1x"] = static_cast<double>(vecBytes[0]);
+    state.counters["bytes_4x"] = static_cast<double>(vecBytes[1]);
+    state.counters["bytes_16x"] = static_cast<double>(vecBytes[2]);
 }
 
 // The growth of one input: time ratios to 1x and the report's size per scale.
@@ -120,11 +136,37 @@ void RunGrowth(benchmark::State& state, const char* pszName, InputText text, con
         vec16x.push_back(vecSeconds[2] / vecSeconds[0]);
         state.SetIterationTime(dTotal);
     }
-    state.counters["seconds_4x_to_1x_median"] = bench::Median(vec4x);
-    state.counters["seconds_16x_to_1x_median"] = bench::Median(vec16x);
-    state.counters["bytes_1x"] = static_cast<double>(vecBytes[0]);
-    state.counters["bytes_4x"] = static_cast<double>(vecBytes[1]);
-    state.counters["bytes_16x"] = static_cast<double>(vecBytes[2]);
+    SetGrowthCounters(state, vec4x, vec16x, vecBytes);
+}
+
+// The page of many folder arguments: time ratios to 1x and the page's size per scale.
+void BM_GrowthFolders(benchmark::State& state)
+{
+    bench::ScratchDir dir("hostile", false);
+    const std::string strFolder = WriteInput(dir.Path(), "folder", [](int) {
+        std::string str = "[Fire]\n";
+        for (int i = 0; i < 40; ++i)
+            str += "x\n";
+        return str;
+    }, 1);
+    const int nBase = bench::Scaled(625, 10);
+    std::vector<double> vec4x;
+    std::vector<double> vec16x;
+    std::vector<size_t> vecBytes(3);
+    for (auto _ : state) {
+        double dTotal = 0;
+        std::vector<double> vecSeconds;
+        for (size_t i = 0; i < 3; ++i) {
+            const CheckRun run = TimeCheck(strFolder, "html", nBase * kScales[i]);
+            vecSeconds.push_back(run.dSeconds);
+            vecBytes[i] = run.nBytes;
+            dTotal += run.dSeconds;
+        }
+        vec4x.push_back(vecSeconds[1] / vecSeconds[0]);
+        vec16x.push_back(vecSeconds[2] / vecSeconds[0]);
+        state.SetIterationTime(dTotal);
+    }
+    SetGrowthCounters(state, vec4x, vec16x, vecBytes);
 }
 
 void BM_GrowthCodes(benchmark::State& state)
@@ -151,5 +193,6 @@ BENCHMARK(BM_GrowthCodes)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_GrowthComments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GrowthFaultyPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GrowthLongKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GrowthFolders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
