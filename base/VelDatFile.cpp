@@ -22,10 +22,10 @@ const int kKeySize = 128;
 // is left alone.
 class CKeyGenerator {
 public:
-    explicit CKeyGenerator(unsigned int uSeed) : m_uState(uSeed) {}
+    constexpr explicit CKeyGenerator(unsigned int uSeed) : m_uState(uSeed) {}
 
     // The next result, 0..32767.
-    int Next()
+    constexpr int Next()
     {
         m_uState = m_uState * 214013u + 2531011u;
         return static_cast<int>((m_uState >> 16) & 0x7FFFu);
@@ -49,14 +49,31 @@ unsigned char RotateLeft(unsigned char by, int nBits)
     return static_cast<unsigned char>(((u << nBits) | (u >> ((8 - nBits) & 7))) & 0xFFu);
 }
 
+// The key table: the low bytes of the generator's first kKeySize results.
+struct KeyTable {
+    unsigned char aby[kKeySize];
+};
+
+// The key table as the generator draws it.
+constexpr KeyTable DrawKeyTable()
+{
+    KeyTable table{};
+    CKeyGenerator generator(static_cast<unsigned int>(VEL_DAT_SEED));
+    for (int i = 0; i < kKeySize; ++i)
+        table.aby[i] = static_cast<unsigned char>(generator.Next() & 0xFF);
+    return table;
+}
+
+// Drawn once, by the compiler: every reader has the same table, and a reader
+// is built for every data file read (and by the tools for every value).
+constexpr KeyTable kKeyTable = DrawKeyTable();
+
 } // namespace
 
 CVelDatFile::CVelDatFile()
     : m_pData(nullptr), m_nSize(0), m_nPos(0)
 {
-    CKeyGenerator generator(static_cast<unsigned int>(VEL_DAT_SEED));
-    for (int i = 0; i < kKeySize; ++i)
-        m_byKey[i] = static_cast<unsigned char>(generator.Next() & 0xFF);
+    std::memcpy(m_byKey, kKeyTable.aby, sizeof(m_byKey));
 }
 
 CVelDatFile::~CVelDatFile()

@@ -21,6 +21,8 @@ command -v npm >/dev/null 2>&1 || packages="$packages npm"
 # The HTML report's browser checks: Debian's chromium, driven by puppeteer-core
 # and axe-core from npm (tests/browser), which download no browser.
 packages="$packages chromium"
+# Its pictures' labels are checked in two monospace fonts (found with fc-list).
+packages="$packages fonts-dejavu-core fonts-noto-mono fontconfig"
 export PUPPETEER_SKIP_DOWNLOAD=1
 [ "${1:-}" = "native" ] && packages="$native"
 

@@ -6,7 +6,8 @@
 // JSON's; a file filter hides exactly the other files' findings; a finding's
 // link reaches its line; the hostile-text folder runs no script; the page
 // works with scripts off; the pictures are drawn to scale without
-// overlapping labels; the screenshot is not blank; axe-core finds no serious
+// overlapping labels (in the default font, DejaVu Sans Mono and Noto Sans
+// Mono); the screenshot is not blank; axe-core finds no serious
 // or critical violation.
 //
 //   node check-report.mjs --checker PATH [--chromium PATH]
@@ -36,6 +37,10 @@ const cases = [
   { name: 'two folders in one run', folders: ['examples/client', 'tests/tools/fixtures/hostile-text'],
     findings: true },
 ];
+
+// The monospace fonts the pictures' labels are checked in, besides the
+// browser's default (their glyphs' heights and widths differ).
+const labelFonts = ['DejaVu Sans Mono', 'Noto Sans Mono'];
 
 // The sample client with a fixture's files laid over it, in a new folder below dir.
 function overlayFolder(dir, fixture) {
@@ -301,6 +306,14 @@ async function checkCase(browser, checker, dir, c) {
   await filterCheck(page, c.name, c.manyFiles);
   await linkCheck(page, c.name, c.findings);
   const pictures = await pictureCheck(page, c.name);
+  // The labels' layout holds in every monospace font, not only the default one.
+  for (const font of labelFonts) {
+    const installed = spawnSync('fc-list', [`:family=${font}`, 'family'], { encoding: 'utf8' });
+    check(c.name, `${font} is installed (fc-list)`, installed.status === 0 && installed.stdout.includes(font));
+    const style = await page.addStyleTag({ content: `svg text { font-family: "${font}" !important; }` });
+    await pictureCheck(page, `${c.name}, labels in ${font}`);
+    await style.evaluate((node) => node.remove());
+  }
   // The sample client's selection has entries: its view must draw the three modes' pictures.
   if ((c.folders || []).includes('examples/client'))
     check(c.name, 'the sample client\'s view draws a picture per screen mode', pictures >= 3, `${pictures}`);

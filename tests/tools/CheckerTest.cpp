@@ -794,9 +794,13 @@ TEST(CheckerFormats, AnyFolderNameGivesJsonThatParses)
         const CheckerRun run = RunChecker({strFolder, "--format", pszFormat});
         EXPECT_EQ(run.nStatus, 1);
         const nlohmann::json doc = nlohmann::json::parse(run.strOut);
-        if (std::string(pszFormat) == "json")
-            EXPECT_EQ(doc["folders"][0]["folder"], "odd\"\\\x01\xEF\xBF\xBD");
-        else
+        if (std::string(pszFormat) == "json") {
+            // The byte that is no UTF-8 shown, and the name's bytes kept whole.
+            EXPECT_EQ(doc["folders"][0]["folder"], "odd\"\\\x01\\xFF");
+            EXPECT_EQ(doc["folders"][0]["folder_bytes"], "6f6464225c01ff");
+            EXPECT_EQ(doc["folders"][0]["findings"][0]["path_bytes"],
+                      "6f6464225c01ff2f696e692f4566666563744368616e67652e696e69");
+        } else
             EXPECT_EQ(doc["runs"][0]["results"][0]["locations"][0]["physicalLocation"]
                          ["artifactLocation"]["uri"],
                       "odd%22%5C%01%FF/ini/EffectChange.ini");

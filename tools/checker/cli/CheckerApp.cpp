@@ -168,6 +168,27 @@ bool SamePlace(const fs::path& a, const fs::path& b)
     return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
 }
 
+// Whether a path lies inside a folder, links resolved (or would, once it exists).
+bool InsideFolder(const fs::path& file, const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path canonicalFolder = fs::weakly_canonical(folder, ec);
+    if (ec)
+        return false;
+    const fs::path canonicalFile = fs::weakly_canonical(file, ec);
+    if (ec)
+        return false;
+    if (canonicalFolder.filename().empty())
+        canonicalFolder = canonicalFolder.parent_path();
+    auto itFile = canonicalFile.begin();
+    for (const fs::path& part : canonicalFolder) {
+        if (itFile == canonicalFile.end() || *itFile != part)
+            return false;
+        ++itFile;
+    }
+    return itFile != canonicalFile.end();
+}
+
 // Why the output file may not be written (it is one of the inputs); empty if it may.
 std::string OutputProblem(const Options& options)
 {
@@ -177,6 +198,9 @@ std::string OutputProblem(const Options& options)
                 return "is one of the data files read (" + strFolder + "/" + pszFile + ")";
         if (SamePlace(options.strOutput, strFolder))
             return "is a folder to check";
+        // The client's other files (ani/, its own folders) are no output place either.
+        if (InsideFolder(options.strOutput, strFolder))
+            return "is inside a folder to check (" + strFolder + ")";
     }
     return "";
 }
@@ -408,8 +432,9 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
                    "report form: text, json, sarif or html (one page; needs --output)")
         ->check(CLI::IsMember(kFormats))
         ->type_name("FORMAT");
-    app.add_option("--output", options.strOutput, "write the report (or --state) to FILE")
-        ->type_name("FILE");
+    CLI::Option* pOutput =
+        app.add_option("--output", options.strOutput, "write the report (or --state) to FILE")
+            ->type_name("FILE");
     app.add_option("--color", options.strColor, "colours in the text form: auto, always, never "
                                                 "(auto: on a terminal, unless NO_COLOR is set)")
         ->check(CLI::IsMember({"auto", "always", "never"}))
@@ -460,6 +485,11 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     } catch (const CLI::ParseError& e) {
         const int nStatus = app.exit(e, out, err);
         return nStatus == 0 ? kExitClean : kExitUnreadable;
+    }
+    if (pOutput->count() > 0 && options.strOutput.empty()) {
+        err << "vel_checker: --output \"\" names no file: name one, or leave --output out to "
+               "print the report\n";
+        return kExitUnreadable;
     }
     if (pMode->count() > 0 && pEffect->count() == 0 && pAni->count() == 0) {
         err << "--mode needs --effect NAME or --ani FILE TITLE\n";
@@ -539,13 +569,13 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
         // from the same scratch copies the checks read.
         ClientView view;
         std::function<void()> loadView;
-        if (bHtml)
+        if (bHtml && vecViews.size() < static_cast<std::size_t>(kMaxViewedFolders))
             loadView = [&view] { view = LoadClientView(); };
         vecReports.push_back(CheckInputs(ReadFolder(strFolder), vecSelections[f], loadView));
         if (!vecReports.back().strError.empty())
             err << strFolder << ": " << vecReports.back().strError << "\n";
         HintClientFolder(vecReports.back(), err);
-        if (bHtml) {
+        if (loadView) {
             FindDefiningLines(view, vecReports.back().vecFiles);
             vecViews.push_back(std::move(view));
         }

@@ -627,7 +627,9 @@ struct EntryKey {
     std::string strTitle;
     bool operator<(const EntryKey& o) const
     {
-        return strGroup != o.strGroup ? strGroup < o.strGroup : strTitle < o.strTitle;
+        // One comparison of the groups, which are mostly the same.
+        const int nGroup = strGroup.compare(o.strGroup);
+        return nGroup != 0 ? nGroup < 0 : strTitle < o.strTitle;
     }
 };
 
@@ -648,18 +650,21 @@ Place FieldPlace(const SourceLine& line, const ValueField& field, size_t nInto)
 }
 
 // The fields of a value as the animation manager gets them: split by the
-// reader's own ParseString (at most kMaxSplitFields are asked for).
+// reader's own ParseString (at most kMaxSplitFields are asked for), as
+// ParseMeasured gives it without a copy of the value.
 std::vector<ValueField> SplitFields(const std::string& strValue)
 {
     const std::string strUnset = "\n";   // no field holds a line end
     std::string aField[kMaxSplitFields];
     for (std::string& str : aField)
         str = strUnset;
-    CVelIni reader;
-    reader.ParseString(CVelString(strValue.c_str()), &aField[0], &aField[1], &aField[2],
-                       &aField[3], &aField[4], &aField[5], &aField[6], &aField[7], &aField[8],
-                       &aField[9]);
+    // The split keeps nothing between calls: one reader serves every value.
+    static CVelIni s_reader;
+    s_reader.ParseMeasured(strValue.data(), static_cast<int>(strValue.size()), &aField[0],
+                           &aField[1], &aField[2], &aField[3], &aField[4], &aField[5], &aField[6],
+                           &aField[7], &aField[8], &aField[9]);
     std::vector<ValueField> vecFields;
+    vecFields.reserve(kMaxSplitFields);   // one allocation, not one per growth
     size_t nFrom = 0;
     for (const std::string& str : aField) {
         if (str == strUnset)
@@ -674,7 +679,7 @@ std::vector<ValueField> SplitFields(const std::string& strValue)
                          nAfter < strValue.size() && !iniscan::IsSpace(strValue[nAfter]);
             nFrom = nAfter;
         }
-        vecFields.push_back(field);
+        vecFields.push_back(std::move(field));
     }
     return vecFields;
 }
@@ -804,14 +809,13 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
             const std::vector<ValueField> vecFields =
                 SplitFields(SplitKeyLine(*it0->second).strValue);
             const EntryKey key{strGroup, vecFields.empty() ? std::string() : vecFields[0].strText};
-            auto it = mapEntries.find(key);
-            if (it != mapEntries.end())
+            // One lookup: the first entry of a title stays.
+            const auto [it, bFirst] = mapEntries.emplace(key, section.pHeader->nLine);
+            if (!bFirst)
                 findings.Add(pszFile, PlaceOf(*section.pHeader), "VL505",
                              "entry for %s in group %s repeats line %d" VL_THEN
                              "the first one wins every lookup", Show(key.strTitle).c_str(), Show(strGroup).c_str(),
                              it->second);
-            else
-                mapEntries[key] = section.pHeader->nLine;
             break;
         }
         }

@@ -77,6 +77,13 @@ Place PlaceOf(const SourceLine& line)
     return PlaceAt(line, line.strText.data());
 }
 
+Place PlaceAfter(const Place& from, const char* pFrom, const char* p)
+{
+    const std::size_t nBytes = p > pFrom ? static_cast<std::size_t>(p - pFrom) : 0;
+    return Place{from.nLine, from.nColumn + static_cast<int>(nBytes),
+                 from.nColumnChars + CharsIn(std::string_view(pFrom, nBytes), nBytes)};
+}
+
 Place PlaceInFile(const std::string& strBytes, std::size_t nOffset)
 {
     int nLine = 1;
@@ -199,10 +206,12 @@ std::string Grouped(std::size_t nCount)
     return strOut;
 }
 
-std::string Show(const std::string& strGbk)
+std::string Show(std::string_view strGbk)
 {
     std::string strOut = "\"";
-    for (size_t i = 0; i < strGbk.size(); ++i) {
+    int nChars = 0;
+    size_t i = 0;
+    for (; i < strGbk.size() && nChars < kMaxShownChars; ++i, ++nChars) {
         const unsigned char ch = static_cast<unsigned char>(strGbk[i]);
         if (ch == '\t') {
             strOut += "\\t";
@@ -228,7 +237,10 @@ std::string Show(const std::string& strGbk)
             }
         }
     }
-    return strOut + "\"";
+    if (i >= strGbk.size())
+        return strOut + "\"";
+    // A long text is quoted in part: a message stays a line, whatever the data.
+    return strOut + "\xE2\x80\xA6\" (" + Grouped(strGbk.size()) + " bytes)";
 }
 
 } // namespace checker

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/checker/engine/FindingModel.h"
@@ -29,6 +30,9 @@ struct Place {
 Place PlaceAt(const SourceLine& line, const char* p);
 // The place of a line's first byte that is not a blank.
 Place PlaceOf(const SourceLine& line);
+// The place of the byte p of a line, counted on from the place `from` of the
+// earlier byte pFrom, which starts a character: work in p - pFrom only.
+Place PlaceAfter(const Place& from, const char* pFrom, const char* p);
 // The place of byte nOffset of a whole file (lines counted as an editor does).
 Place PlaceInFile(const std::string& strBytes, std::size_t nOffset);
 
@@ -42,7 +46,7 @@ public:
         __attribute__((format(printf, 5, 6)))
 #endif
         ;
-    // Gives the finding added last a mechanical mend.
+    // Gives the finding added last a mechanical mend (nothing before the first Add).
     void                        AddFix(Fix fix);
     // Notes why a line reads as it does; appended to the message of every
     // finding on that line.
@@ -71,9 +75,14 @@ private:
     std::vector<std::string>    m_vecFileOrder;
 };
 
+// The most characters of a data file's text that Show() quotes.
+const int kMaxShownChars = 80;
+
 // A text of the data file, GBK bytes shown as UTF-8, quoted; control bytes,
-// escape sequences and bytes that are no GBK character shown as \xHH.
-std::string Show(const std::string& strGbk);
+// escape sequences and bytes that are no GBK character shown as \xHH. A text
+// of more than kMaxShownChars characters is quoted in part, "…" and its
+// length in bytes after it: "KKKK…" (1,000,000 bytes).
+std::string Show(std::string_view strGbk);
 
 // A count with thousands separated by commas ("4,771,233").
 std::string Grouped(std::size_t nCount);

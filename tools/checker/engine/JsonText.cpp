@@ -22,7 +22,11 @@ std::size_t Utf8SequenceAt(std::string_view str, std::size_t i)
     return nLen;
 }
 
-void AppendJsonString(std::string& strOut, std::string_view str)
+namespace {
+
+// Appends a JSON string literal; a byte that is no UTF-8 as U+FFFD, or as the
+// text \xHH when bShowBytes.
+void AppendJsonText(std::string& strOut, std::string_view str, bool bShowBytes)
 {
     strOut += '"';
     for (std::size_t i = 0; i < str.size();) {
@@ -39,7 +43,9 @@ void AppendJsonString(std::string& strOut, std::string_view str)
         } else {
             const std::size_t nLen = Utf8SequenceAt(str, i);
             if (nLen == 0) {
-                strOut += "\xEF\xBF\xBD";   // U+FFFD
+                char sz[8];
+                std::snprintf(sz, sizeof(sz), "\\\\x%02X", ch);
+                strOut += bShowBytes ? sz : "\xEF\xBF\xBD";   // U+FFFD
                 ++i;
             } else {
                 strOut.append(str.data() + i, nLen);
@@ -48,6 +54,41 @@ void AppendJsonString(std::string& strOut, std::string_view str)
         }
     }
     strOut += '"';
+}
+
+} // namespace
+
+void AppendJsonString(std::string& strOut, std::string_view str)
+{
+    AppendJsonText(strOut, str, false);
+}
+
+void AppendJsonName(std::string& strOut, std::string_view str)
+{
+    AppendJsonText(strOut, str, true);
+}
+
+bool IsUtf8(std::string_view str)
+{
+    for (std::size_t i = 0; i < str.size();) {
+        const std::size_t nLen = Utf8SequenceAt(str, i);
+        if (nLen == 0)
+            return false;
+        i += nLen;
+    }
+    return true;
+}
+
+std::string HexBytes(std::string_view str)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string strHex;
+    strHex.reserve(str.size() * 2);
+    for (char ch : str) {
+        strHex += kDigits[(static_cast<unsigned char>(ch) >> 4) & 0xF];
+        strHex += kDigits[static_cast<unsigned char>(ch) & 0xF];
+    }
+    return strHex;
 }
 
 JsonObject::JsonObject(std::string& strOut, int nIndent)
@@ -69,6 +110,14 @@ std::string& JsonObject::Key(const char* pszKey)
 JsonObject& JsonObject::Str(const char* pszKey, std::string_view strValue)
 {
     AppendJsonString(Key(pszKey), strValue);
+    return *this;
+}
+
+JsonObject& JsonObject::Name(const char* pszKey, std::string_view strName)
+{
+    AppendJsonName(Key(pszKey), strName);
+    if (!IsUtf8(strName))
+        Str((std::string(pszKey) + "_bytes").c_str(), HexBytes(strName));
     return *this;
 }
 

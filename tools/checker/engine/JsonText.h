@@ -18,6 +18,16 @@ std::size_t Utf8SequenceAt(std::string_view str, std::size_t i);
 // U+FFFD, control characters \u00XX escapes.
 void AppendJsonString(std::string& strOut, std::string_view str);
 
+// Appends a JSON string literal of a name the system gave (a folder, a path),
+// which may hold bytes that are no UTF-8: those are shown as \xHH, not U+FFFD.
+void AppendJsonName(std::string& strOut, std::string_view str);
+
+// Whether every byte of a text belongs to a UTF-8 sequence.
+bool IsUtf8(std::string_view str);
+
+// The bytes of a text as lower-case hex digits, two a byte.
+std::string HexBytes(std::string_view str);
+
 // Appends a JSON array of nCount items, each written by item(i) at the
 // indent nIndent; "[]" when there are none.
 template <typename Item>
@@ -45,6 +55,9 @@ public:
                     JsonObject(std::string& strOut, int nIndent);
     // Appends a member with a string value.
     JsonObject&     Str(const char* pszKey, std::string_view strValue);
+    // Appends a member with a name the system gave (AppendJsonName) and, when
+    // it is no UTF-8, a member pszKey + "_bytes" with its bytes in hex.
+    JsonObject&     Name(const char* pszKey, std::string_view strName);
     // Appends a member with a number value.
     JsonObject&     Num(const char* pszKey, long long nValue);
     // Appends a member with a true or false value.

@@ -1,5 +1,7 @@
 #include "tools/checker/engine/SourceLines.h"
 
+#include <algorithm>
+
 namespace checker {
 
 namespace {
@@ -32,6 +34,17 @@ SourceLine FromScanned(const iniscan::ScannedLine& scanned)
     return line;
 }
 
+// The line ends of a text: each LF, zero byte and CR not before an LF
+// (counted a byte class at a time, which the library's search does fast).
+size_t LineEndCount(const std::string& strBytes)
+{
+    size_t nEnds = static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\n')) +
+                   static_cast<size_t>(std::count(strBytes.begin(), strBytes.end(), '\0'));
+    for (size_t i = strBytes.find('\r'); i != std::string::npos; i = strBytes.find('\r', i + 1))
+        nEnds += i + 1 == strBytes.size() || strBytes[i + 1] != '\n';
+    return nEnds;
+}
+
 } // namespace
 
 SourceText::SourceText(const std::string& strBytes)
@@ -40,13 +53,7 @@ SourceText::SourceText(const std::string& strBytes)
     // Every line but the last ends at an LF, a CR or a zero byte: reserving
     // for that many keeps a huge file from holding two copies while it grows.
     // (a CR LF pair counted once).
-    size_t nEnds = 1;
-    for (size_t i = 0; i < strBytes.size(); ++i) {
-        const char ch = strBytes[i];
-        nEnds += ch == '\n' || ch == '\0' ||
-                 (ch == '\r' && (i + 1 == strBytes.size() || strBytes[i + 1] != '\n'));
-    }
-    m_vecLines.reserve(nEnds);
+    m_vecLines.reserve(LineEndCount(strBytes) + 1);
     iniscan::Scanner scanner(m_vecText.data(), strBytes.size());
     iniscan::ScannedLine scanned;
     bool bFirstLost = false;

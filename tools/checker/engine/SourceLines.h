@@ -49,6 +49,11 @@ public:
                                    SourceText(const SourceText&) = delete;
     SourceText&                    operator=(const SourceText&) = delete;
     const std::vector<SourceLine>& Lines() const { return m_vecLines; }
+    // The offset in the file of p, a byte of one of the lines.
+    std::size_t                    OffsetOf(const char* p) const
+    {
+        return static_cast<std::size_t>(p - m_vecText.data());
+    }
 
 private:
     std::vector<char>       m_vecText;   // the bytes laid out for the scanner

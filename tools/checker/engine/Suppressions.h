@@ -3,7 +3,8 @@
 //   ; vl-disable-next-line VL301 VL305   the findings of these rules on the next line
 //   // vl-disable-file VL201             the findings of these rules anywhere in the file
 // Codes are separated by blanks or commas. A suppression that accepts nothing,
-// or names no known rule, is itself a finding (VL901, VL902).
+// or names no known rule, is itself a finding (VL901, VL902); a code one
+// edit or two from a single known one gets it as a fix ("vl303" -> "VL303").
 #pragma once
 
 #include "tools/checker/engine/FindingModel.h"

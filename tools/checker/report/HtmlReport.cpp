@@ -10,6 +10,8 @@
 #include <vellogic/Version.h>
 
 #include "tools/checker/engine/Checks.h"
+#include "tools/checker/engine/Findings.h"
+#include "tools/checker/engine/JsonText.h"
 #include "tools/checker/engine/SourceLines.h"
 #include "tools/common/GbkText.h"
 
@@ -171,15 +173,47 @@ void AppendGbk(std::string& out, std::string_view str, bool bMarkup,
         out += bMarkup ? "<span class=\"cut\">\xE2\x80\xA6 (cut)</span>" : "\xE2\x80\xA6";
 }
 
-// Appends UTF-8 text (the checker's own, which may quote a data file) as
-// HTML text, control bytes as \xHH.
+// The code point of the bidirectional control (U+061C, U+200E, U+200F,
+// U+202A-U+202E, U+2066-U+2069) whose UTF-8 bytes start str[i], or 0.
+unsigned BidiControlAt(std::string_view str, size_t i)
+{
+    if (i + 1 < str.size() && str[i] == '\xD8' && str[i + 1] == '\x9C')
+        return 0x061C;
+    if (i + 2 >= str.size() || str[i] != '\xE2')
+        return 0;
+    const unsigned char ch2 = static_cast<unsigned char>(str[i + 1]);
+    const unsigned char ch3 = static_cast<unsigned char>(str[i + 2]);
+    const unsigned cp = 0x2000u + ((ch2 & 0x3Fu) << 6) + (ch3 & 0x3Fu);
+    if ((ch3 & 0xC0) != 0x80 || (ch2 != 0x80 && ch2 != 0x81))
+        return 0;
+    const bool bBidi = cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+                       (cp >= 0x2066 && cp <= 0x2069);
+    return bBidi ? cp : 0;
+}
+
+// Appends UTF-8 text (the checker's own, which may quote a data file, or a
+// name the user gave) as HTML text: control bytes and bytes that are no
+// UTF-8 as \xHH, and the controls
+// that reorder text as \u{XXXX}, so that no name turns the paths around it.
 void AppendUtf8(std::string& out, std::string_view str)
 {
-    for (char ch : str) {
-        if (IsControl(static_cast<unsigned char>(ch)))
+    for (size_t i = 0; i < str.size(); ++i) {
+        const char ch = str[i];
+        const unsigned cpBidi = BidiControlAt(str, i);
+        if (cpBidi != 0) {
+            char szCode[16];
+            std::snprintf(szCode, sizeof(szCode), "\\u{%04X}", cpBidi);
+            out += szCode;
+            i += cpBidi == 0x061C ? 1 : 2;
+        } else if (IsControl(static_cast<unsigned char>(ch)) || Utf8SequenceAt(str, i) == 0) {
             AppendEscape(out, static_cast<unsigned char>(ch), false);
-        else
+        } else if (static_cast<unsigned char>(ch) >= 0x80) {
+            const size_t nLen = Utf8SequenceAt(str, i);
+            out.append(str.data() + i, nLen);
+            i += nLen - 1;
+        } else {
             AppendChar(out, ch);
+        }
     }
 }
 
@@ -429,18 +463,61 @@ void AppendFilterButton(std::string& out, const char* pszKey, const std::string&
     out += "</button>";
 }
 
-// Appends the filter bar, hidden until the script shows it.
-void AppendFilters(std::string& out, const std::vector<FolderReport>& vecReports)
+// What the page lists of the findings: at most kListedPlaces places of a
+// cause and kMaxListedFindings in all, in the folders' order.
+struct Listing {
+    std::vector<std::vector<char>> vecListed;   // [folder][finding]: listed
+    size_t                         nFolders = 0; // the folders listed before the page was full
+};
+
+// The findings the page lists.
+Listing ListFindings(const std::vector<FolderReport>& vecReports)
+{
+    Listing listing;
+    listing.vecListed.resize(vecReports.size());
+    size_t nListed = 0;
+    for (size_t f = 0; f < vecReports.size(); ++f) {
+        if (nListed >= static_cast<size_t>(kMaxListedFindings))
+            break;
+        listing.nFolders = f + 1;
+        const std::vector<Finding>& vecFindings = vecReports[f].vecFindings;
+        listing.vecListed[f].assign(vecFindings.size(), 0);
+        std::map<std::size_t, int> mapPlaces;
+        for (size_t i = 0; i < vecFindings.size() && nListed < static_cast<size_t>(kMaxListedFindings); ++i) {
+            if (++mapPlaces[vecFindings[i].nCause] > kListedPlaces)
+                continue;
+            listing.vecListed[f][i] = 1;
+            ++nListed;
+        }
+    }
+    return listing;
+}
+
+// How many of a folder's findings the page lists.
+size_t ListedCount(const std::vector<char>& vecListed)
+{
+    return static_cast<size_t>(std::count(vecListed.begin(), vecListed.end(), 1));
+}
+
+// Appends the filter bar, hidden until the script shows it: a button for
+// each file of a listed finding, the rules with their counts.
+void AppendFilters(std::string& out, const std::vector<FolderReport>& vecReports,
+                   const Listing& listing)
 {
     std::vector<std::string> vecPaths;
     std::map<std::string, size_t> mapRules;
-    for (const FolderReport& report : vecReports)
-        for (const Finding& finding : report.vecFindings) {
+    for (size_t f = 0; f < vecReports.size(); ++f) {
+        const FolderReport& report = vecReports[f];
+        for (size_t i = 0; i < report.vecFindings.size(); ++i) {
+            const Finding& finding = report.vecFindings[i];
+            ++mapRules[CodeOf(finding)];
+            if (f >= listing.nFolders || listing.vecListed[f][i] == 0)
+                continue;
             const std::string strPath = ShownPath(report, finding.strFile);
             if (std::find(vecPaths.begin(), vecPaths.end(), strPath) == vecPaths.end())
                 vecPaths.push_back(strPath);
-            ++mapRules[CodeOf(finding)];
         }
+    }
     out += "<div id=\"filters\" hidden><p>File: ";
     AppendFilterButton(out, "file", "", "all files", true);
     for (const std::string& strPath : vecPaths)
@@ -485,7 +562,7 @@ void AppendFinding(std::string& out, const FolderReport& report, std::vector<Ind
         if (finding.nColumn > 0)
             strWhere += ":" + std::to_string(finding.nColumn);
     }
-    if (finding.nLine == 0 && nFile >= 0)
+    if (finding.nLine == 0 && nFile >= 0 && static_cast<size_t>(nFile) < vecFiles.size())
         // A finding on the file as a whole links to the file's listing.
         out += "<a href=\"#" + LineId(nFolder, nFile, 0) + "\">" + strWhere + "</a>";
     else
@@ -715,18 +792,11 @@ const size_t kGroupColourCount = sizeof(kGroupColours) / sizeof(kGroupColours[0]
 // Layout of a picture, in pixels.
 const double kPictureWidth  = 960.0;
 const double kBoxArea       = 120.0;   // the largest box extent drawn
-const double kCharWidth     = 7.0;     // of the 11 px monospace labels, a wide glyph twice
-const double kLabelLine     = 14.0;
+const double kCharWidth     = 7.0;     // a column of the 11 px labels, a wide glyph two
+const double kLabelLine     = 17.0;    // room for the ascent and descent of any 11 px font
 const double kTileGap       = 14.0;
 const double kTilePad       = 6.0;     // room for the anchor's cross
 const size_t kMaxLabelBytes = 24;
-
-// The width a label takes, from its character count (GBK pairs count twice).
-double LabelWidth(const std::string& strGbk, const std::string& strText)
-{
-    const size_t nChars = std::min(strGbk.size(), kMaxLabelBytes) + 1;
-    return std::max(static_cast<double>(nChars), static_cast<double>(strText.size())) * kCharWidth;
-}
 
 // Appends a number with one decimal.
 void AppendCoord(std::string& out, double d)
@@ -734,6 +804,64 @@ void AppendCoord(std::string& out, double d)
     char szNumber[32];
     std::snprintf(szNumber, sizeof(szNumber), "%.1f", d);
     out += szNumber;
+}
+
+// The columns a data file's label takes as AppendGbk shows its first
+// kMaxLabelBytes bytes: a GBK character two, an escape \xHH four, any other
+// byte one, and one for the "…" of a cut.
+size_t GbkLabelColumns(std::string_view strGbk)
+{
+    size_t nColumns = 0;
+    size_t i = 0;
+    while (i < strGbk.size() && i < kMaxLabelBytes) {
+        const unsigned char ch = static_cast<unsigned char>(strGbk[i]);
+        if (ch < 0x80) {
+            nColumns += IsControl(ch) ? 4 : 1;
+            ++i;
+        } else if (i + 1 < strGbk.size() &&
+                   !toolsupport::GbkPairToUtf8(ch, static_cast<unsigned char>(strGbk[i + 1])).empty()) {
+            nColumns += 2;
+            i += 2;
+        } else {
+            nColumns += 4;
+            ++i;
+        }
+    }
+    return nColumns + (i < strGbk.size() ? 1 : 0);
+}
+
+// The columns of the checker's own UTF-8 label: one a character.
+size_t Utf8Columns(std::string_view str)
+{
+    size_t nColumns = 0;
+    for (char ch : str)
+        nColumns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return nColumns;
+}
+
+// The width a tile's labels take: the wider of the title and the text.
+double LabelWidth(const std::string& strGbk, const std::string& strText)
+{
+    return static_cast<double>(std::max(GbkLabelColumns(strGbk), Utf8Columns(strText))) * kCharWidth;
+}
+
+// Appends the opening of a label's text element at (dX, dY), drawn exactly
+// nColumns columns wide whatever font the browser picks, so that the layout
+// above never depends on the installed fonts.
+void AppendLabelStart(std::string& out, const char* pszClass, double dX, double dY, size_t nColumns)
+{
+    out += "<text class=\"";
+    out += pszClass;
+    out += "\" x=\"";
+    AppendCoord(out, dX);
+    out += "\" y=\"";
+    AppendCoord(out, dY);
+    if (nColumns > 0) {
+        out += "\" textLength=\"";
+        AppendCoord(out, static_cast<double>(nColumns) * kCharWidth);
+        out += "\" lengthAdjust=\"spacingAndGlyphs";
+    }
+    out += "\">";
 }
 
 // One box of a picture, laid out.
@@ -823,11 +951,9 @@ void AppendPicture(std::string& out, const FolderReport& report, const ClientVie
         AppendCoord(strBody, dY + 2.0);
         strBody += "\" width=\"12\" height=\"12\" fill=\"";
         strBody += kGroupColours[g % kGroupColourCount];
-        strBody += "\"/><text class=\"key\" x=\"";
-        AppendCoord(strBody, dX + 18.0);
-        strBody += "\" y=\"";
-        AppendCoord(strBody, dY + 12.0);
-        strBody += "\">" + strLabel + "</text>";
+        strBody += "\"/>";
+        AppendLabelStart(strBody, "key", dX + 18.0, dY + 12.0, GbkLabelColumns(*vecGroups[g]));
+        strBody += strLabel + "</text>";
         dX += dWidth;
     }
     dY += kLabelLine + 6.0 + kTileGap;
@@ -887,11 +1013,9 @@ void AppendPicture(std::string& out, const FolderReport& report, const ClientVie
         AppendCoord(strBody, dAnchorY - 4);
         strBody += "v8\" stroke=\"#1a1a1a\"/>";
         for (int nLabel = 0; nLabel < 2; ++nLabel) {
-            strBody += "<text class=\"label\" x=\"";
-            AppendCoord(strBody, tile.dX + kTilePad);
-            strBody += "\" y=\"";
-            AppendCoord(strBody, tile.dY + kTilePad + dBoxHeight + (nLabel + 1) * kLabelLine);
-            strBody += "\">";
+            AppendLabelStart(strBody, "label", tile.dX + kTilePad,
+                             tile.dY + kTilePad + dBoxHeight + (nLabel + 1) * kLabelLine,
+                             nLabel == 0 ? GbkLabelColumns(cell.strTitle) : Utf8Columns(strSize));
             if (nLabel == 0)
                 AppendGbk(strBody, cell.strTitle, false, kMaxLabelBytes);
             else
@@ -938,6 +1062,38 @@ void AppendView(std::string& out, const FolderReport& report, const ClientView& 
         AppendPicture(out, report, view, m, vecFiles, nFolder);
 }
 
+// Appends, when a folder has findings the page does not list, how many.
+void AppendUnlistedNote(std::string& out, size_t nUnlisted)
+{
+    if (nUnlisted == 0)
+        return;
+    out += "<p class=\"unlisted\">";
+    out += Grouped(nUnlisted);
+    out += nUnlisted == 1 ? " more finding is" : " more findings are";
+    out += " not listed: the page lists at most ";
+    AppendInt(out, kListedPlaces);
+    out += " places of one cause and ";
+    out += Grouped(static_cast<size_t>(kMaxListedFindings));
+    out += " findings in all. <code>--format json</code> lists every one.</p>";
+}
+
+// Appends the count of the folders from nFirst on, whose findings are not listed.
+void AppendUnlistedFolders(std::string& out, const std::vector<FolderReport>& vecReports, size_t nFirst)
+{
+    size_t nFindings = 0;
+    for (size_t f = nFirst; f < vecReports.size(); ++f)
+        nFindings += vecReports[f].vecFindings.size();
+    out += "<p class=\"unlisted\">The findings of the ";
+    out += Grouped(vecReports.size() - nFirst);
+    out += vecReports.size() - nFirst == 1 ? " folder" : " folders";
+    out += " after these (";
+    out += Grouped(nFindings);
+    out += nFindings == 1 ? " finding" : " findings";
+    out += ") are not listed: the page lists ";
+    out += Grouped(static_cast<size_t>(kMaxListedFindings));
+    out += " findings at most. The summary counts them; <code>--format json</code> lists every one.</p>";
+}
+
 } // namespace
 
 std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::vector<ClientView>& vecViews)
@@ -949,10 +1105,13 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
     out += kFilterScriptHash;
     out += "'\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<title>vel_checker report: ";
-    for (size_t f = 0; f < vecReports.size(); ++f) {
+    const size_t kTitleFolders = 5;
+    for (size_t f = 0; f < vecReports.size() && f < kTitleFolders; ++f) {
         out += f > 0 ? ", " : "";
         AppendUtf8(out, vecReports[f].strFolder);
     }
+    if (vecReports.size() > kTitleFolders)
+        out += " and " + Grouped(vecReports.size() - kTitleFolders) + " more";
     out += "</title><style>";
     out += kStyle;
     out += "</style></head><body><header><h1>vel_checker report</h1><p>Made by vel_checker "
@@ -960,14 +1119,19 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
            "findings show what the client makes of each folder in each screen mode.</p></header><main>";
     AppendSummary(out, vecReports);
     out += "<section aria-labelledby=\"findings\"><h2 id=\"findings\">Findings</h2>";
-    AppendFilters(out, vecReports);
+    const Listing listing = ListFindings(vecReports);
+    AppendFilters(out, vecReports, listing);
     // Each folder's findings, view and sources; the sources come last, as
     // the findings and the view choose the lines they list.
     std::vector<std::vector<IndexedFile>> vecIndexed;
     for (size_t f = 0; f < vecReports.size(); ++f)
-        vecIndexed.push_back(IndexFiles(vecReports[f], f < vecViews.size() ? &vecViews[f] : nullptr));
-    for (size_t f = 0; f < vecReports.size(); ++f) {
+        vecIndexed.push_back(f < static_cast<size_t>(kMaxViewedFolders)
+                                 ? IndexFiles(vecReports[f], f < vecViews.size() ? &vecViews[f] : nullptr)
+                                 : std::vector<IndexedFile>());   // no sources listed: no links
+    // Once the page lists all it may, later folders are only counted.
+    for (size_t f = 0; f < listing.nFolders; ++f) {
         const FolderReport& report = vecReports[f];
+        const std::vector<char>& vecListed = listing.vecListed[f];
         out += "<h3>";
         AppendUtf8(out, report.strFolder);
         out += "</h3>";
@@ -984,12 +1148,19 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
         // others keep their link and message, so the page grows little with them.
         std::map<std::size_t, int> mapShown;
         out += "<ol class=\"findings\">";
-        for (const Finding& finding : report.vecFindings)
-            AppendFinding(out, report, vecIndexed[f], f, finding, ++mapShown[finding.nCause] > kFullPlaces);
+        for (size_t i = 0; i < report.vecFindings.size(); ++i) {
+            const Finding& finding = report.vecFindings[i];
+            if (vecListed[i] != 0)
+                AppendFinding(out, report, vecIndexed[f], f, finding,
+                              ++mapShown[finding.nCause] > kFullPlaces);
+        }
         out += "</ol>";
+        AppendUnlistedNote(out, report.vecFindings.size() - ListedCount(vecListed));
     }
+    if (listing.nFolders < vecReports.size())
+        AppendUnlistedFolders(out, vecReports, listing.nFolders);
     out += "</section>";
-    for (size_t f = 0; f < vecReports.size(); ++f) {
+    for (size_t f = 0; f < vecReports.size() && f < static_cast<size_t>(kMaxViewedFolders); ++f) {
         // Laid out only when scrolled to: a large client's tables would
         // otherwise slow the opening of the page and every filter click.
         out += "<section class=\"view\" aria-labelledby=\"view-" + std::to_string(f) + "\"><h2 id=\"view-" +
@@ -1000,6 +1171,13 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
             AppendView(out, vecReports[f], vecViews[f], vecIndexed[f], f);
         AppendSources(out, vecReports[f], vecIndexed[f], f);
         out += "</section>";
+    }
+    if (vecReports.size() > static_cast<size_t>(kMaxViewedFolders)) {
+        out += "<p>What the client makes of the other ";
+        out += Grouped(vecReports.size() - static_cast<size_t>(kMaxViewedFolders));
+        out += " folders is not shown: the page shows it for the first ";
+        AppendInt(out, kMaxViewedFolders);
+        out += ". Check them in smaller groups to see it.</p>";
     }
     AppendRuleHelp(out, vecReports);
     out += "</main><script>";

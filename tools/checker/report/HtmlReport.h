@@ -27,6 +27,15 @@ const int kMaxDrawnBoxes = 120;
 // and the lines around); later places show their link and message.
 const int kFullPlaces = 5;
 
+// The most places of one cause listed, and the most findings the page lists
+// in all; the page says how many more there are (--format json has them all).
+const int kListedPlaces = 50;
+const int kMaxListedFindings = 2000;
+
+// The most folders whose view (what the client makes of them) the page shows;
+// the summary counts every folder.
+const int kMaxViewedFolders = 20;
+
 // The lines shown before and after a finding's line.
 const int kContextLines = 2;
 

@@ -51,7 +51,7 @@ void AppendFinding(std::string& strOut, int nIndent, const FolderReport& report,
         .Str("name", f.pRule != nullptr ? f.pRule->pszName : "")
         .Str("severity", SeverityWord(f.severity))
         .Str("file", f.strFile)
-        .Str("path", ShownPath(report, f.strFile))
+        .Name("path", ShownPath(report, f.strFile))
         .Num("line", f.nLine)
         .Num("column", f.nColumn)
         .Num("column_chars", f.nColumnChars)
@@ -69,13 +69,13 @@ void AppendFinding(std::string& strOut, int nIndent, const FolderReport& report,
 void AppendFolder(std::string& strOut, int nIndent, const FolderReport& report)
 {
     JsonObject j(strOut, nIndent);
-    j.Str("folder", report.strFolder).Num("exit", report.nExit);
+    j.Name("folder", report.strFolder).Num("exit", report.nExit);
     if (!report.strError.empty())
         j.Str("error", report.strError);
     AppendJsonArray(j.Key("files"), nIndent + 2, report.vecFiles.size(), [&](std::size_t i) {
         const SourceFile& file = report.vecFiles[i];
         JsonObject o(strOut, nIndent + 4);
-        o.Str("file", file.strFile).Str("path", ShownPath(report, file.strFile)).Bool("read", file.bRead);
+        o.Str("file", file.strFile).Name("path", ShownPath(report, file.strFile)).Bool("read", file.bRead);
         o.Close();
     });
     const std::size_t nErrors = ErrorCount(report);

@@ -1,5 +1,7 @@
 #include "tools/checker/report/TextReport.h"
 
+#include <algorithm>
+
 #include "tools/checker/engine/Findings.h"
 
 namespace checker {
@@ -36,20 +38,35 @@ std::string Counted(std::size_t nCount, const char* pszWord)
 struct CauseShown {
     std::size_t      nCount = 0;
     std::vector<int> vecLines;   // the lines of its first kShownPlaces places
+    std::vector<int> vecColumns; // and their columns
 };
 
-// "; the same at lines 3, 4, 5 and 39,996 more lines like this".
+// "; the same at lines 3, 4, 5 and 39,996 more lines like this"; places on
+// the first one's line are columns: "; the same at columns 9, 15, 21 and ...".
 std::string FoldNote(const CauseShown& cause)
 {
     const std::vector<int>& lines = cause.vecLines;
-    std::string str = "; the same at line";
+    const std::vector<int>& columns = cause.vecColumns;
+    bool bOneLine = true;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        bOneLine = bOneLine && lines[i] == lines[0];
+    const char* pszPlace = bOneLine ? "column" : "line";
+    std::string str = "; the same at ";
+    str += pszPlace;
     str += lines.size() > 2 ? "s " : " ";
     for (std::size_t i = 1; i < lines.size(); ++i) {
         str += i == 1 ? "" : ", ";
-        str += std::to_string(lines[i]);
+        // A line shown twice says its column too.
+        const bool bRepeated = std::count(lines.begin(), lines.end(), lines[i]) > 1;
+        if (bOneLine)
+            str += std::to_string(columns[i]);
+        else if (bRepeated)
+            str += std::to_string(lines[i]) + ":" + std::to_string(columns[i]);
+        else
+            str += std::to_string(lines[i]);
     }
     const std::size_t nMore = cause.nCount - lines.size();
-    return str + " and " + Counted(nMore, "more line") + " like this";
+    return str + " and " + Counted(nMore, bOneLine ? "more place" : "more line") + " like this";
 }
 
 // The findings of one folder as lines.
@@ -63,8 +80,10 @@ void RenderFolder(const FolderReport& report, const TextOptions& options, std::s
             vecCauses.resize(f.nCause + 1);
         CauseShown& cause = vecCauses[f.nCause];
         ++cause.nCount;
-        if (cause.vecLines.size() < kShownPlaces)
+        if (cause.vecLines.size() < kShownPlaces) {
             cause.vecLines.push_back(f.nLine);
+            cause.vecColumns.push_back(f.nColumn);
+        }
     }
     std::vector<bool> vecDone(vecCauses.size(), false);
     for (const Finding& f : report.vecFindings) {
