@@ -24,8 +24,9 @@ jobs=${VEL_JOBS:-2}
 commit=${VEL_RELEASE_COMMIT:-HEAD}
 root=${VEL_RELEASE_ROOT:-/tmp/vellogic-release}
 fail() { echo "release: $*" >&2; exit 2; }
-# Shows a text with control bytes escaped (names come from the command line).
-shown() { printf '%s' "$1" | od -An -c | tr -s ' ' | sed 's/^ //' | tr -d '\n'; }
+# Shows a text with every byte outside printable ASCII as "?" (names come
+# from the command line and the environment).
+shown() { printf '%s' "$1" | LC_ALL=C tr -c ' -~' '?'; }
 
 case "$jobs" in ''|*[!0-9]*) fail "VEL_JOBS is no number" ;; esac
 sha=$(git rev-parse --verify --quiet "$commit^{commit}") || fail "no commit $(shown "$commit")"
