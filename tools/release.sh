@@ -68,7 +68,9 @@ build_and_pack() {
 # 1. Linux: wherever the work folder lies (paths mapped).
 mkdir -p "$work"
 export_tree "$work/src"
-build_and_pack "$work/src" "$work/linux" "$work/linux-packages" -DCMAKE_INSTALL_PREFIX=/usr
+# Optimised with debug information (-g), which the debug-symbol packages hold.
+build_and_pack "$work/src" "$work/linux" "$work/linux-packages" -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g
 
 # 2. Windows: in the fixed folder, one run at a time.
 if [ -L "$root" ] || { [ -e "$root" ] && [ ! -d "$root" ]; }; then
@@ -83,6 +85,25 @@ export_tree "$root/src"
 build_and_pack "$root/src" "$root/win32" "$root/win32-packages" \
   --toolchain "$root/src/cmake/toolchain-clang-mingw-i686.cmake"
 
+# Remakes a debug-symbol package as Debian's tools make one: <.ddeb> <.deb>.
+# cpack's lists its files' md5sums under the staging folder's absolute path
+# and has no documentation folder; here the sums are of the package's own
+# paths, and usr/share/doc/<package> links to the documents of the package
+# it debugs (which it depends on). dpkg-deb dates the entries from
+# SOURCE_DATE_EPOCH and orders them.
+remake_dbgsym() {
+  tree="$work/dbgsym-tree"
+  rm -rf "$tree"
+  dpkg-deb -R "$1" "$tree"
+  package=$(dpkg-deb -f "$1" Package)
+  mkdir -p "$tree/usr/share/doc"
+  ln -s "${package%-dbgsym}" "$tree/usr/share/doc/$package"
+  (cd "$tree" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$tree/DEBIAN/md5sums"
+  chmod 0644 "$tree/DEBIAN/md5sums"
+  dpkg-deb --root-owner-group -Zxz --build "$tree" "$2" >/dev/null
+  rm -rf "$tree"
+}
+
 # 3. The artifacts into OUT (the debug-symbol packages under Debian's .deb name).
 for old in "$out"/*.zip "$out"/*.tar.gz "$out"/*.deb "$out"/SHA256SUMS; do
   [ -f "$old" ] && rm -f "$old"
@@ -91,7 +112,10 @@ for made in "$root"/win32-packages/*.zip "$work"/linux-packages/*.tar.gz \
             "$work"/linux-packages/*.deb "$work"/linux-packages/*.ddeb; do
   [ -f "$made" ] || fail "cpack made no $(shown "$made")"
   name=$(basename "$made")
-  cp "$made" "$out/${name%.ddeb}$(case "$name" in *.ddeb) echo .deb ;; esac)"
+  case "$name" in
+    *.ddeb) remake_dbgsym "$made" "$out/${name%.ddeb}.deb" ;;
+    *) cp "$made" "$out/$name" ;;
+  esac
 done
 exec 9>&-
 (cd "$out" && for f in *.zip *.tar.gz *.deb; do sha256sum "$f"; done) >"$out/SHA256SUMS.tmp"
