@@ -21,6 +21,12 @@ command -v npm >/dev/null 2>&1 || packages="$packages npm"
 # The HTML report's browser checks: Debian's chromium, driven by puppeteer-core
 # and axe-core from npm (tests/browser), which download no browser.
 packages="$packages chromium"
+# The release's checks: git (release.sh builds the commit), dpkg-dev
+# (dpkg-shlibdeps, dpkg-architecture), gdb (symbols by build id), diffoscope.
+packages="$packages git
+  dpkg-dev
+  gdb
+  diffoscope-minimal"
 export PUPPETEER_SKIP_DOWNLOAD=1
 [ "${1:-}" = "native" ] && packages="$native"
 

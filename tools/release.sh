@@ -98,6 +98,7 @@ remake_dbgsym() {
   package=$(dpkg-deb -f "$1" Package)
   mkdir -p "$tree/usr/share/doc"
   ln -s "${package%-dbgsym}" "$tree/usr/share/doc/$package"
+  find "$tree/usr/lib/debug" -type f -exec chmod 0644 {} +
   (cd "$tree" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$tree/DEBIAN/md5sums"
   chmod 0644 "$tree/DEBIAN/md5sums"
   dpkg-deb --root-owner-group -Zxz --build "$tree" "$2" >/dev/null

@@ -1,9 +1,10 @@
 // A host that tries the library outside the game: it links VelLogic.lib,
-// asks QueryVelLogic for the hub, makes a few calls and prints what the
-// host's three libraries were asked on the way. Beside it lie VelLogic.dll and
-// the SDK's stand-ins for the host's libraries (samples/standins/), which
-// record every call; the game's own libraries record nothing and the sample
-// says so.
+// asks QueryVelLogic for the hub, makes a few calls (a setting or two, the
+// client's data files, a point scaled, a text drawn, a 3D effect object made
+// and given an effect) and prints what the host's three libraries were asked
+// on the way. Beside it lie VelLogic.dll and the SDK's stand-ins for the
+// host's libraries (samples/standins/), which record every call; the game's
+// own libraries record nothing and the sample says so.
 //
 // It needs no C runtime, only kernel32 (CMakeLists.txt builds it so, with
 // MSVC or clang-cl), so that what it prints comes from the library alone.
@@ -126,6 +127,14 @@ extern "C" void __cdecl SampleMain()
     Print(" x ");
     PrintNumber(size.iHeight);
     Print("\n");
+    // A 3D effect object: the library passes it on to the 3D library's own.
+    IMy3DEffect* pEffect = My3DEffectCreate();
+    if (pEffect != nullptr) {
+        Print("effect \"fire\" added as ");
+        PrintNumber(pEffect->AddEffect("fire", 3));
+        Print("\n");
+        pEffect->Release();
+    }
     PrintJournals();
 
     pLogic->Release();

@@ -72,27 +72,27 @@ for archive in "$runtime" "$dev" "$tools" "$runtime_dbgsym" "$tools_dbgsym"; do
 done
 
 # The layout: the library and its links in the multiarch folder, the
-# stand-ins (the host's generic names) only in their own folder.
+# stand-ins only in their own folder.
 libdir="$root/usr/lib/$multiarch"
 for file in "libvellogic.so.$version" "libvellogic.so.$major" libvellogic.so pkgconfig/vellogic.pc \
-            cmake/VelLogic/VelLogicConfig.cmake vellogic/libHost3D.so vellogic/libHostData.so \
-            vellogic/libHostGraphics.so; do
+            cmake/VelLogic/VelLogicConfig.cmake vellogic/libvel_standin_3d.so \
+            vellogic/libvel_standin_data.so vellogic/libvel_standin_graphics.so; do
   [ -e "$libdir/$file" ] || fail "no usr/lib/$multiarch/$file in the packages"
 done
-if find "$root/usr/lib" -maxdepth 2 -name 'libHost*' | grep .; then
+if find "$root/usr/lib" "$libdir" -maxdepth 1 -name 'libvel_standin*' | grep .; then
   fail "stand-ins in the shared library folder"
 fi
 [ "$(dpkg-deb -f "$runtime_dbgsym" Package)" = "libvellogic$major-dbgsym" ] ||
   fail "the runtime's debug symbols are in '$(dpkg-deb -f "$runtime_dbgsym" Package)'"
 # Stripped, with the debug information in the dbgsym package by build id.
-for elf in "$libdir/libvellogic.so.$version" "$libdir/vellogic/libHost3D.so" "$root/usr/bin/vel_checker"; do
+for elf in "$libdir/libvellogic.so.$version" "$libdir/vellogic/libvel_standin_3d.so" "$root/usr/bin/vel_checker"; do
   ! readelf -S "$elf" | grep -q '\.debug_info' || fail "$elf is not stripped"
   id=$(readelf -n "$elf" | sed -n 's/^ *Build ID: \([0-9a-f]*\)$/\1/p')
   rest=${id#??}
   [ -n "$id" ] && [ -f "$root/usr/lib/debug/.build-id/${id%"$rest"}/$rest.debug" ] ||
     fail "no usr/lib/debug/.build-id/ file for $elf (build id '$id')"
 done
-gdb -batch -nx -ex "set debug-file-directory $root/usr/lib/debug" -ex "info line QueryVelLogic" \
+gdb -batch -nx -iex "set debug-file-directory $root/usr/lib/debug" -ex "info line QueryVelLogic" \
     "$libdir/libvellogic.so.$version" >"$scratch/gdb.txt" 2>&1 || true
 grep -Eq '^Line [1-9][0-9]* of "logic/VelLogic\.cpp" starts at address' "$scratch/gdb.txt" ||
   fail "gdb did not find QueryVelLogic's file and line by build id: $(cat "$scratch/gdb.txt")"

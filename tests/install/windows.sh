@@ -206,10 +206,11 @@ mkdir "$kit/run"
   fail "SampleHost.exe failed: $(cat "$kit/run.txt")"
 tr -d '\r' <"$kit/run.txt" >"$kit/run-lines.txt"
 for line in "VelLogic $version_text: font 14, screen mode 0" "(100, 200) in screen mode 2: (125, 250)" \
-            "Host3D.dll was asked:" "  Game3DEffectCreate(0)" "HostGraphics.dll was asked:" "done"; do
+            "effect \"fire\" added as 0" "Host3D.dll was asked:" "  Game3DEffectCreate(0)" \
+            '  AddEffect("fire", 3) -> 0' "HostGraphics.dll was asked:" "done"; do
   grep -qxF "$line" "$kit/run-lines.txt" || fail "SampleHost.exe did not print '$line': $(cat "$kit/run-lines.txt")"
 done
-grep -q '^  .*"Hello"' "$kit/run-lines.txt" ||
+grep -q '^  ShowStringEx(10, 20, .*"Hello"' "$kit/run-lines.txt" ||
   fail "the graphics stand-in was not asked to draw \"Hello\": $(cat "$kit/run-lines.txt")"
 
 echo "SDK test: $(basename "$archive") holds the listed files; MsvcHost, vel_checker and the sample host ran"
