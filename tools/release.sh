@@ -105,8 +105,21 @@ remake_dbgsym() {
   rm -rf "$tree"
 }
 
+# place <how> <file> <name>: puts <file> into OUT as <name>, through a new
+# temporary there, mode 0644, and a rename; <how> is "copy" or "dbgsym"
+# (remade, above).
+place() {
+  temporary=$(mktemp "$out/.release.XXXXXX")
+  case "$1" in
+    copy) cp "$2" "$temporary" ;;
+    dbgsym) remake_dbgsym "$2" "$temporary" ;;
+  esac
+  chmod 0644 "$temporary"
+  mv -f "$temporary" "$out/$3"
+}
+
 # 3. The artifacts into OUT (the debug-symbol packages under Debian's .deb name).
-for old in "$out"/*.zip "$out"/*.tar.gz "$out"/*.deb "$out"/SHA256SUMS; do
+for old in "$out"/*.zip "$out"/*.tar.gz "$out"/*.deb "$out"/SHA256SUMS "$out"/.release.*; do
   [ -f "$old" ] && rm -f "$old"
 done
 for made in "$root"/win32-packages/*.zip "$work"/linux-packages/*.tar.gz \
@@ -114,13 +127,14 @@ for made in "$root"/win32-packages/*.zip "$work"/linux-packages/*.tar.gz \
   [ -f "$made" ] || fail "cpack made no $(shown "$made")"
   name=$(basename "$made")
   case "$name" in
-    *.ddeb) remake_dbgsym "$made" "$out/${name%.ddeb}.deb" ;;
-    *) cp "$made" "$out/$name" ;;
+    *.ddeb) place dbgsym "$made" "${name%.ddeb}.deb" ;;
+    *) place copy "$made" "$name" ;;
   esac
 done
 exec 9>&-
-(cd "$out" && for f in *.zip *.tar.gz *.deb; do sha256sum "$f"; done) >"$out/SHA256SUMS.tmp"
-chmod 0644 "$out"/*.zip "$out"/*.tar.gz "$out"/*.deb "$out/SHA256SUMS.tmp"
-mv "$out/SHA256SUMS.tmp" "$out/SHA256SUMS"
+sums=$(mktemp "$out/.release.XXXXXX")
+(cd "$out" && for f in *.zip *.tar.gz *.deb; do sha256sum "$f"; done) >"$sums"
+chmod 0644 "$sums"
+mv -f "$sums" "$out/SHA256SUMS"
 echo "release of $sha (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH) in $(shown "$out"):"
 cat "$out/SHA256SUMS"
