@@ -32,7 +32,9 @@ second="$scratch/second-release"
 (cd "$first" && ls) >"$scratch/first.txt"
 (cd "$second" && ls) >"$scratch/second.txt"
 diff -u "$scratch/first.txt" "$scratch/second.txt" || fail "the two releases hold other files"
-if ! diffoscope --no-progress --text "$scratch/diffoscope.txt" "$first" "$second" \
+# The files' own times on this disk are no part of their bytes.
+if ! diffoscope --no-progress --exclude-directory-metadata yes --text "$scratch/diffoscope.txt" \
+     "$first" "$second" \
      >/dev/null 2>"$scratch/diffoscope.err"; then
   fail "the two releases differ: $(head -c 20000 "$scratch/diffoscope.txt") $(cat "$scratch/diffoscope.err")"
 fi
