@@ -43,7 +43,7 @@ done
 
 # lintian: warnings are allowed (docs/sdk.md says which remain and why), errors not.
 command -v lintian >/dev/null || fail "no lintian (sh tools/deps.sh installs it)"
-lintian --fail-on error --tag-display-limit 0 "$runtime" "$dev" "$tools" "$runtime_dbgsym" \
+lintian --fail-on error --tag-display-limit 0 "$runtime" "$dev" "$tools" "$runtime_dbgsym" "$tools_dbgsym" \
         >"$scratch/lintian.txt" 2>&1 || fail "lintian reports errors: $(cat "$scratch/lintian.txt")"
 
 depends=$(dpkg-deb -f "$runtime" Depends)
