@@ -7,8 +7,12 @@
 #                 vellogic.pc, the MinGW import library: alone, enough to build with
 #   MsvcSdk       Windows: VelLogic.lib and VelLogic.def for MSVC-built hosts
 #   HostStandins  our stand-ins for the host's three libraries: the library needs
-#                 a host's libraries to load, and off Windows only these exist
-#   Tools         vel_checker, veldat, docs/checks.md (Linux);  Demo  vel_demo and the sample client
+#                 a host's libraries to load, and off Windows only these exist;
+#                 off Windows in a folder of their own below the library folder
+#                 (lib/vellogic/), on Windows the SDK's samples/standins/
+#   Samples       Windows: the SDK's sample host (samples/host/: its source and
+#                 CMakeLists.txt for MSVC and clang-cl)
+#   Tools         vel_checker, veldat, docs/checks.md;  Demo  vel_demo and the sample client
 #   SdkDocs       docs/abi.md, docs/data-files.md, docs/sdk.md, CHANGELOG.md (and on
 #                 Windows the SDK's README.md);  Docs  the rest
 include(GNUInstallDirs)
@@ -24,16 +28,22 @@ else()
   set(vel_docdir ${CMAKE_INSTALL_DOCDIR})
 endif()
 set(vel_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/VelLogic)
+# The stand-ins' own folder: their names are the host's, too generic for the
+# shared library folder.
+set(vel_standin_libdir ${CMAKE_INSTALL_LIBDIR}/vellogic)
 set(vel_pcdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # Installed files find each other relative to where they lie, never through
-# the build tree: the libraries look beside themselves, programs in the
-# library folder next to their own.
+# the build tree: the library looks in the stand-ins' folder below its own,
+# the stand-ins beside themselves, programs in the library folder and the
+# stand-ins' folder. (A release build is linked with these paths at once,
+# CMAKE_BUILD_WITH_INSTALL_RPATH, so that no build-tree path is rewritten in
+# place at install time and the installed bytes do not depend on it.)
 if(NOT WIN32)
   file(RELATIVE_PATH vel_bin_to_lib ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_BINDIR}
                                     ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
-  set(vel_tool_rpath "$ORIGIN/${vel_bin_to_lib}")
-  set_target_properties(vellogic PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set(vel_tool_rpath "$ORIGIN/${vel_bin_to_lib}:$ORIGIN/${vel_bin_to_lib}/vellogic")
+  set_target_properties(vellogic PROPERTIES INSTALL_RPATH "$ORIGIN/vellogic")
 endif()
 
 # Each install rule goes through vel_install(<component> <install() arguments>),
@@ -43,7 +53,8 @@ endif()
 # library file of an earlier install stays behind for a consumer to pick up,
 # and touches nothing it did not install itself.
 set(vel_manifest_dir ${CMAKE_INSTALL_DATADIR}/vellogic/install-manifest-${PROJECT_VERSION_MAJOR})
-set(vel_components Runtime Headers Development MsvcSdk HostStandins Tools Demo SdkDocs Docs Symbols)
+set(vel_components Runtime Headers Development MsvcSdk HostStandins Samples Tools Demo SdkDocs Docs
+                   Symbols)
 install(CODE "
   set(vel_manifest_dir \"${vel_manifest_dir}\")
   set(vel_components \"${vel_components}\")
@@ -120,8 +131,8 @@ foreach(part 3d data graphics)
       set_target_properties(vel_standin_${part} PROPERTIES INSTALL_RPATH "$ORIGIN")
     endif()
     vel_install(HostStandins TARGETS vel_standin_${part}
-      RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT HostStandins
-      LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT HostStandins NAMELINK_SKIP)
+      RUNTIME DESTINATION samples/standins COMPONENT HostStandins
+      LIBRARY DESTINATION ${vel_standin_libdir} COMPONENT HostStandins NAMELINK_SKIP)
   endif()
 endforeach()
 
@@ -161,7 +172,13 @@ endif()
 vel_install(Docs FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/architecture.md
                        ${PROJECT_SOURCE_DIR}/docs/performance.md ${PROJECT_SOURCE_DIR}/docs/reliability.md
             DESTINATION ${vel_docdir} COMPONENT Docs)
-if(TARGET vel_checker AND NOT WIN32)
+if(WIN32)
+  # The try-it kit's sample host (docs/sdk-readme.md).
+  vel_install(Samples FILES ${PROJECT_SOURCE_DIR}/examples/sdk-host/SampleHost.cpp
+                            ${PROJECT_SOURCE_DIR}/examples/sdk-host/CMakeLists.txt
+              DESTINATION samples/host COMPONENT Samples)
+endif()
+if(TARGET vel_checker)
   # The checker's manual, with the JSON form's schema it links: the installed
   # checker's SARIF rules link this copy (tools/checker/report/SarifReport.cpp).
   vel_install(Tools FILES ${PROJECT_SOURCE_DIR}/docs/checks.md

@@ -31,7 +31,7 @@ set(VEL_HOST_GRAPHICS_DLL "HostGraphics" CACHE STRING "Host graphics library (fi
 set(VEL_HOST_DATA_DLL "HostData" CACHE STRING "Host data library (file name without .dll)")
 set(VEL_HOST_3D_DLL "Host3D" CACHE STRING "Host 3D library (file name without .dll)")
 
-set(VEL_ABI_DIR ${CMAKE_BINARY_DIR}/abi)
+set(VEL_ABI_DIR ${PROJECT_BINARY_DIR}/abi)
 file(MAKE_DIRECTORY ${VEL_ABI_DIR})
 set(vel_abi_tool ${PROJECT_SOURCE_DIR}/tools/abi/msvc_names.py)
 set(vel_abi_forms ${PROJECT_SOURCE_DIR}/tools/abi/MsvcForms.txt)

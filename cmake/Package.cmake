@@ -27,6 +27,13 @@ set(CPACK_PACKAGE_VENDOR "VelLogic")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# The .zip and the .tar.gz rewritten with fixed times, owners and order
+# (cmake/PackageRepack.cmake); the Debian packages' times come from
+# SOURCE_DATE_EPOCH through cpack itself. tools/release.sh sets it.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+set(CPACK_VEL_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_VEL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageRepack.cmake)
 
 # Settings cpack reads for each generator (written to the build tree).
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package/PackageOptions.cmake)
@@ -39,6 +46,11 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
 elseif(CPACK_GENERATOR STREQUAL "DEB")
   # Each package's description carries its own summary line.
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CPACK_DEFAULT_PACKAGE_DESCRIPTION_SUMMARY}")
+  # The Debian generator strips the libraries and programs itself and puts
+  # their debug information in a <package>-dbgsym package, as
+  # usr/lib/debug/.build-id/<xx>/<rest of the build id>.debug.
+  set(CPACK_STRIP_FILES OFF)
+  set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 endif()
 ]])
 configure_file(${PROJECT_BINARY_DIR}/package/PackageOptions.cmake.new
@@ -50,7 +62,7 @@ if(WIN32)
   set(CPACK_GENERATOR "ZIP")
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-  set(CPACK_COMPONENTS_ALL Runtime Headers MsvcSdk Tools SdkDocs Symbols)
+  set(CPACK_COMPONENTS_ALL Runtime Headers MsvcSdk Tools SdkDocs Symbols HostStandins Samples)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
   include(CPack)
@@ -63,7 +75,6 @@ set(CPACK_PACKAGE_CONTACT "VelLogic developers <developers@vellogic.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The Debian packages' documentation folders (cmake/PackageStaging.cmake).
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStaging.cmake)
-set(CPACK_VEL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_VEL_DOC_DIR ${vel_docdir})
 
 set(vel_deb_runtime libvellogic${PROJECT_VERSION_MAJOR})
@@ -88,6 +99,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The stand-ins' own folder in the staged package (dpkg-shlibdeps runs in its
+# top folder), where it finds them for the library and the programs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS usr/${vel_standin_libdir})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(vel_deb_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")

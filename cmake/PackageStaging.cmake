@@ -49,7 +49,8 @@ License: Expat
 " PARENT_SCOPE)
 endfunction()
 
-# The Debian changelog of the packages (one entry: this version).
+# The Debian changelog of the packages (one entry: this version), dated by
+# SOURCE_DATE_EPOCH when it is set (string(TIMESTAMP) reads it), else now.
 function(vel_stage_changelog out)
   string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   set(${out} "vellogic (${CPACK_VEL_DEB_VERSION}) unstable; urgency=medium

@@ -6,7 +6,8 @@
 #    (cmake/VersionInfo.rc.in, through vel_version_resource);
 #  - the tools' --version (they print VELLOGIC_VERSION_STRING); the SONAME
 #    and the package files take PROJECT_VERSION themselves.
-set(VEL_VERSION_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
+# In this project's own build folder, also when another project embeds it.
+set(VEL_VERSION_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
 set(VEL_VERSION_HEADER ${VEL_VERSION_INCLUDE_DIR}/vellogic/Version.h)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Version.h.in ${VEL_VERSION_HEADER} @ONLY)
 
@@ -33,7 +34,7 @@ function(vel_version_resource target description)
   set(VEL_RC_INTERNAL_NAME ${name})
   set(VEL_RC_FILE_NAME ${name}${suffix})
   set(VEL_RC_HEADER ${VEL_VERSION_HEADER})
-  set(rc ${CMAKE_BINARY_DIR}/version/${target}.rc)
+  set(rc ${PROJECT_BINARY_DIR}/version/${target}.rc)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionInfo.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   set_property(SOURCE ${rc} TARGET_DIRECTORY ${target} APPEND PROPERTY

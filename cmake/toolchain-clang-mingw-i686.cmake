@@ -46,8 +46,13 @@ set(CMAKE_C_FLAGS_INIT "-gcodeview -g -D_REENTRANT")
 set(CMAKE_CXX_FLAGS_INIT "-gcodeview -g ${vel_gcc_abi} -nostdinc++${vel_cxx_includes}")
 # -B finds GCC's crtbegin.o/crtend.o before MinGW-w64's empty ones, -L its
 # libstdc++ and libgcc; --pdb= writes <output>.pdb, /pdbaltpath records only
-# its file name.
-set(vel_link_flags "-Wno-unused-command-line-argument -fuse-ld=lld -B${vel_mingw_gcc_dir} -L${vel_mingw_gcc_dir} -Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB%")
+# its file name. /Brepro puts a hash of the output where the link time would
+# go (the PDB's GUID is a hash of its contents already), so that one source
+# gives one binary. The compiler's file names are relative to the source root
+# (cmake/Reproducible.cmake); lld writes them into the PDB as absolute paths
+# below /pdbsourcepath, one fixed prefix (docs/sdk.md, "Debugging").
+set(vel_pdb_source_prefix "C:/vellogic")
+set(vel_link_flags "-Wno-unused-command-line-argument -fuse-ld=lld -B${vel_mingw_gcc_dir} -L${vel_mingw_gcc_dir} -Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% -Wl,-Xlink=-Brepro -Wl,-Xlink=-pdbsourcepath:${vel_pdb_source_prefix}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${vel_link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${vel_link_flags}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${vel_link_flags}")

@@ -23,6 +23,12 @@ command -v npm >/dev/null 2>&1 || packages="$packages npm"
 packages="$packages chromium"
 # Its pictures' labels are checked in two monospace fonts (found with fc-list).
 packages="$packages fonts-dejavu-core fonts-noto-mono fontconfig"
+# The release's checks: git (release.sh builds the commit), dpkg-dev
+# (dpkg-shlibdeps, dpkg-architecture), gdb (symbols by build id), diffoscope.
+packages="$packages git
+  dpkg-dev
+  gdb
+  diffoscope-minimal"
 export PUPPETEER_SKIP_DOWNLOAD=1
 [ "${1:-}" = "native" ] && packages="$native"
 

@@ -6,6 +6,8 @@
 # the benchmarks, an install with the consumer projects built against it, the
 # library embedded in another project, the Linux archives (.tar.gz, .deb), then
 # the 32-bit Windows build under Wine and the SDK archive with its consumers.
+# The release (tools/release.sh) feeds the archive checks, and a second release
+# from a clone elsewhere must match it byte for byte.
 #
 # The console shows one line per step ("[3/12] fuzz smoke ... ok (41 s)"); each
 # step's whole output goes to build/test-logs/NN-name.log, and a failed step
@@ -63,8 +65,11 @@ step_bench_smoke() {
   build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
   build/bench/bin/vel_report_bench --vel_quick --benchmark_color=false
 }
+step_release() {
+  VEL_JOBS="$jobs" sh tools/release.sh build/release
+}
 step_linux_archives() {
-  sh tests/install/deb.sh build/bench build/deb-test
+  sh tests/install/deb.sh build/release build/deb-test
 }
 step_windows_build() {
   cmake --preset win32
@@ -87,7 +92,10 @@ step_windows_console() {
 step_windows_sdk() {
   cmake --preset win32-release
   cmake --build --preset win32-release -j "$jobs"
-  sh tests/install/windows.sh build/win32-release build/sdk-test
+  sh tests/install/windows.sh build/release build/win32-release build/sdk-test
+}
+step_reproducible() {
+  VEL_JOBS="$jobs" sh tests/install/reproducible.sh build/release build/repro-test
 }
 step_differential() {
   python3 tests/cross/client_diff.py --native build/native-asan/bin/vel_checker \
@@ -108,12 +116,14 @@ README's tool commands, word for word:step_readme
 install and consumers:step_install
 embedding (add_subdirectory, FetchContent):step_embedding
 benchmark smoke (reduced sizes, not timed):step_bench_smoke
+release artifacts (tools/release.sh, the commit at HEAD):step_release
 Linux archives (.tar.gz, .deb, lintian):step_linux_archives
 win32 build (clang + lld, i686-w64-mingw32):step_windows_build
 win32 tests under Wine:step_windows_tests
 win32 demo's pictures against the native demo's (GDI labels):step_windows_demo
 win32 checker on a code page 936 console:step_windows_console
 win32 SDK archive and its consumers:step_windows_sdk
+release rebuilt elsewhere, compared (diffoscope):step_reproducible
 cross-build differential (300 client folders):step_differential
 "
 

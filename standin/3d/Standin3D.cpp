@@ -195,6 +195,11 @@ HOST_3D_API StandinJournal& Standin3DJournal()
     return State().journal;
 }
 
+extern "C" HOST_3D_API unsigned Standin3DTakeJournalText(char* pszOut, unsigned uSize)
+{
+    return JournalCopyText(State().journal.Take(), pszOut, uSize);
+}
+
 HOST_3D_API void Standin3DReset()
 {
     Standin3DState& state = State();

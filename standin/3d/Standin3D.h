@@ -11,6 +11,10 @@
 // "Op28({1, 2, 3}, 4) -> 28001", ... A passed operation OpN answers
 // 1000 * N plus its first argument (0 without arguments).
 HOST_3D_API StandinJournal& Standin3DJournal();
+// The journal for a host built by any compiler (the SDK's sample host): its
+// lines as text, each ended by a newline, in pszOut (at most uSize - 1 bytes
+// and a zero), and the journal emptied. Returns the whole text's length.
+extern "C" HOST_3D_API unsigned Standin3DTakeJournalText(char* pszOut, unsigned uSize);
 // Empties the journal and puts every setting below back to its default.
 HOST_3D_API void            Standin3DReset();
 // Op24 of that name answers the result (default: 0 for every name).

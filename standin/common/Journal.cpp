@@ -19,6 +19,23 @@ std::vector<std::string> StandinJournal::Take()
     return lines;
 }
 
+unsigned JournalCopyText(const std::vector<std::string>& lines, char* pszOut, unsigned uSize)
+{
+    unsigned uWhole = 0;
+    unsigned uCopied = 0;
+    for (const std::string& strLine : lines) {
+        for (std::size_t i = 0; i <= strLine.size(); ++i) {
+            const char ch = i < strLine.size() ? strLine[i] : '\n';
+            if (uSize > 0 && uCopied < uSize - 1)
+                pszOut[uCopied++] = ch;
+            ++uWhole;
+        }
+    }
+    if (uSize > 0)
+        pszOut[uCopied] = '\0';
+    return uWhole;
+}
+
 std::string JournalQuote(const char* psz)
 {
     if (psz == nullptr)

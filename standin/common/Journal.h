@@ -24,3 +24,8 @@ private:
 
 // Quotes a text for a journal line: "abc", or null.
 std::string JournalQuote(const char* psz);
+
+// Copies lines, each ended by a newline, into pszOut: at most uSize - 1 bytes
+// and a terminating zero (nothing when uSize is 0). Returns the length of the
+// whole text, so that a caller sees when its buffer was too small.
+unsigned JournalCopyText(const std::vector<std::string>& lines, char* pszOut, unsigned uSize);

@@ -224,6 +224,11 @@ StandinJournal& StandinDataJournal()
     return TheJournal();
 }
 
+unsigned StandinDataTakeJournalText(char* pszOut, unsigned uSize)
+{
+    return JournalCopyText(TheJournal().Take(), pszOut, uSize);
+}
+
 IGameDataSet* GameDataSetQuery()
 {
     static StandinDataSet* s_pDataSet = new StandinDataSet;   // lives for the process

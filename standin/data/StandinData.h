@@ -40,3 +40,7 @@ HOST_DATA_API bool StandinLoadAniFile(const char* pszFileName);
 // The journal of every call that reached the data set, its animations and
 // their frame bitmaps.
 HOST_DATA_API StandinJournal& StandinDataJournal();
+// The journal for a host built by any compiler (the SDK's sample host): its
+// lines as text, each ended by a newline, in pszOut (at most uSize - 1 bytes
+// and a zero), and the journal emptied. Returns the whole text's length.
+extern "C" HOST_DATA_API unsigned StandinDataTakeJournalText(char* pszOut, unsigned uSize);

@@ -61,6 +61,11 @@ void StandinGraphicsClear()
     State().journal.Clear();
 }
 
+unsigned StandinGraphicsTakeJournalText(char* pszOut, unsigned uSize)
+{
+    return JournalCopyText(State().journal.Take(), pszOut, uSize);
+}
+
 void StandinGraphicsSetDefaults(unsigned long dwFontSize, const char* pszFontName)
 {
     State().dwFontSize = dwFontSize;

@@ -17,6 +17,10 @@
 // Every call the stand-in received, one line each, e.g.
 // ShowStringEx(10, 20, 0xFF112233, "text", "Font", 12, 7, 1, 0x00000009, pos@<addr>=(1, 1)) -> (24, 12)
 HOST_GRAPHICS_API std::vector<std::string> StandinGraphicsJournal();
+// The journal for a host built by any compiler (the SDK's sample host): its
+// lines as text, each ended by a newline, in pszOut (at most uSize - 1 bytes
+// and a zero), and the journal emptied. Returns the whole text's length.
+extern "C" HOST_GRAPHICS_API unsigned StandinGraphicsTakeJournalText(char* pszOut, unsigned uSize);
 // Empties the journal.
 HOST_GRAPHICS_API void                     StandinGraphicsClear();
 // Sets what CMyBitmap::GetFontSize and GetDefaultFontName answer.

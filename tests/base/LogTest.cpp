@@ -45,6 +45,7 @@ TEST(LogMsg, MessageOf1023BytesIsWrittenWholeAndLongerOnesAreCut)
     EXPECT_EQ(messages[1], std::string(1023, 'y'));
 }
 
+// The file is named relative to the source root, wherever the tree was built.
 TEST(Assert, FalseConditionLogsTheMarkedLineWithTextLineAndFile)
 {
     int nValue = 3;
@@ -53,7 +54,7 @@ TEST(Assert, FalseConditionLogsTheMarkedLineWithTextLineAndFile)
     std::vector<std::string> messages = LogMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], std::string("\xA1\xEF") + "ASSERT(nValue % 2 == 0) in " +
-                               std::to_string(nLine) + " line of " + __FILE__ + "\xA1\xEF");
+                               std::to_string(nLine) + " line of tests/base/LogTest.cpp\xA1\xEF");
     ASSERT(nValue == 3);
     EXPECT_EQ(LogMessages().size(), 1u);
 }

@@ -1,22 +1,29 @@
 #!/bin/sh
-# Makes the Windows SDK archive from an optimised Windows build tree (cpack),
-# unpacks it and uses only what it holds, as the game's developers would:
-#  - its file list is the one docs/sdk.md gives;
+# Takes the Windows SDK archive of a release (tools/release.sh), unpacks it
+# and uses only what it holds, as the game's developers would:
+#  - its file list is the one docs/sdk.md gives, each entry named once;
 #  - the DLL and the tools carry a VERSIONINFO resource and name their PDBs,
 #    which match them; the DLL's PDB names its exported functions and the
 #    library's own, and llvm-symbolizer turns addresses into file and line;
 #  - the MSVC-ABI test host (tests/abi/MsvcHost.cpp, clang in MSVC mode, no C
 #    runtime) is linked against the archive's VelLogic.lib and runs under Wine
 #    with the archive's VelLogic.dll beside it;
-#  - the archive's vel_checker.exe checks the sample client under Wine.
-# The host's three libraries are the build's stand-ins, from a folder of their
-# own on Wine's search path (the game has its own; the SDK holds none).
-#   sh tests/install/windows.sh <Windows build tree> <scratch folder>
+#  - the archive's vel_checker.exe checks the sample client under Wine and
+#    links its rules' help to the archive's own docs/checks.md;
+#  - the try-it kit: the sample host built from the unpacked archive with its
+#    CMakeLists.txt by clang-cl (MSVC mode, no Windows SDK: a few declarations
+#    of tests/install/sdk-host/ stand in for <windows.h> and kernel32.lib),
+#    run under Wine with the archive's stand-ins.
+# The host's three libraries are the archive's stand-ins (samples/standins/),
+# from a folder of their own on Wine's search path. The Windows build tree
+# gives the MSVC-ABI test host the export names it checks.
+#   sh tests/install/windows.sh <release folder> <Windows build tree> <scratch folder>
 set -eu
-[ $# -eq 2 ] || { echo "usage: $0 <Windows build tree> <scratch folder>" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 <release folder> <Windows build tree> <scratch folder>" >&2; exit 2; }
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "$1" && pwd)
-scratch=$2
+release=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+scratch=$3
 fail() { echo "SDK test: $*" >&2; exit 1; }
 llvm_bin=/usr/lib/llvm-14/bin
 tool() { command -v "$1" 2>/dev/null || echo "$llvm_bin/$1"; }
@@ -26,15 +33,19 @@ mkdir -p "$scratch"
 scratch=$(cd "$scratch" && pwd)
 
 # The archive.
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
-set -- "$scratch"/package/*.zip
-[ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single ZIP archive"
+set -- "$release"/*-win32-sdk.zip
+[ $# -eq 1 ] && [ -f "$1" ] || fail "$release holds no single SDK archive"
 archive=$1
+twice=$(python3 -c 'import sys, zipfile; names = zipfile.ZipFile(sys.argv[1]).namelist()
+print(" ".join(sorted({n for n in names if names.count(n) > 1})))' "$archive")
+[ -z "$twice" ] || fail "the archive names these entries more than once: $twice"
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$archive")
 set -- "$scratch"/unpacked/*
 [ $# -eq 1 ] && [ -d "$1" ] || fail "the archive has not one top folder"
 sdk=$1
+version_text=${sdk##*/VelLogic-}
+version_text=${version_text%-win32-sdk}
 
 # Its contents: exactly the list in docs/sdk.md (the lines "    <path>" of its
 # contents section).
@@ -117,8 +128,9 @@ awk '
   NF == 0 { next }
   { line[++n] = $0 }
   END {
-    ok = n == 4 && line[1] ~ /QueryVelLogic/ && line[2] ~ /logic\/VelLogic\.cpp:[1-9][0-9]*:/ &&
-         line[3] ~ /CVelIni.*ReadLine/ && line[4] ~ /base\/VelIni\.cpp:[1-9][0-9]*:/
+    ok = n == 4 && line[1] ~ /QueryVelLogic/ &&
+         line[2] ~ /^C:\\vellogic\\logic\\VelLogic\.cpp:[1-9][0-9]*:/ &&
+         line[3] ~ /CVelIni.*ReadLine/ && line[4] ~ /^C:\\vellogic\\base\\VelIni\.cpp:[1-9][0-9]*:/
     exit ok ? 0 : 1
   }' "$scratch/symbolized.txt" ||
   fail "llvm-symbolizer did not name $query_va and $ini_va with file and line: $(cat "$scratch/symbolized.txt")"
@@ -146,7 +158,7 @@ done
     "$host/kernel32.lib" "$host/user32.lib"
 cp "$sdk/bin/VelLogic.dll" "$host/run/"
 for part in Host3D HostData HostGraphics; do
-  cp "$build/bin/$part.dll" "$scratch/host-libs/"
+  cp "$sdk/samples/standins/$part.dll" "$scratch/host-libs/"
 done
 
 : "${WINEPREFIX:=$build/wineprefix}"
@@ -165,4 +177,40 @@ WINEPATH="" wine "$scratch/checker-alone/vel_checker.exe" "$source_dir/examples/
   >"$scratch/checker.txt" ||
   fail "the archive's vel_checker.exe failed on examples/client: $(cat "$scratch/checker.txt")"
 
-echo "SDK test: $(basename "$archive") holds the listed files; MsvcHost and vel_checker ran"
+# Its rules link the archive's checks.md, found from the program's own folder.
+WINEPATH="" wine "$sdk/bin/vel_checker.exe" "$source_dir/examples/client" --format sarif \
+  >"$scratch/checker.sarif" || fail "the archive's vel_checker.exe failed in the SARIF form"
+sdk_uri=$(winepath -w "$sdk" 2>/dev/null | tr '\\' '/')
+grep -q "\"helpUri\": \"file:///$sdk_uri/docs/checks.md#vl101-" "$scratch/checker.sarif" ||
+  fail "the archive's checker links: $(grep -m1 helpUri "$scratch/checker.sarif")"
+
+# Nothing in the archive names a folder of the machine that built it, but the
+# fixed one of the Windows build (docs/sdk.md).
+if grep -rl -e "$source_dir" -e "$release" "$sdk"; then
+  fail "files of the archive name the checkout or the release folder"
+fi
+
+# The try-it kit, built as its page in README.md says, by clang-cl.
+kit="$scratch/kit"
+mkdir -p "$kit/libs"
+"$(tool llvm-dlltool)" -m i386 -k -d "$source_dir/tests/install/sdk-host/kernel32.def" \
+  -l "$kit/libs/kernel32.lib"
+cmake -S "$sdk/samples/host" -B "$kit/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      --toolchain "$source_dir/tests/install/sdk-host/toolchain-clang-cl.cmake" \
+      -DVEL_KIT_LIBS="$kit/libs" >"$kit/build.log" 2>&1 ||
+  fail "the sample host did not configure: $(tail -30 "$kit/build.log")"
+cmake --build "$kit/build" >>"$kit/build.log" 2>&1 ||
+  fail "the sample host did not build: $(tail -30 "$kit/build.log")"
+mkdir "$kit/run"
+(cd "$kit/run" && WINEPATH="" wine "$kit/build/SampleHost.exe") >"$kit/run.txt" 2>&1 ||
+  fail "SampleHost.exe failed: $(cat "$kit/run.txt")"
+tr -d '\r' <"$kit/run.txt" >"$kit/run-lines.txt"
+for line in "VelLogic $version_text: font 14, screen mode 0" "(100, 200) in screen mode 2: (125, 250)" \
+            "effect \"fire\" added as 0" "Host3D.dll was asked:" "  Game3DEffectCreate(0)" \
+            '  AddEffect("fire", 3) -> 0' "HostGraphics.dll was asked:" "done"; do
+  grep -qxF "$line" "$kit/run-lines.txt" || fail "SampleHost.exe did not print '$line': $(cat "$kit/run-lines.txt")"
+done
+grep -q '^  ShowStringEx(10, 20, .*"Hello"' "$kit/run-lines.txt" ||
+  fail "the graphics stand-in was not asked to draw \"Hello\": $(cat "$kit/run-lines.txt")"
+
+echo "SDK test: $(basename "$archive") holds the listed files; MsvcHost, vel_checker and the sample host ran"

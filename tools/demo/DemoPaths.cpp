@@ -28,7 +28,7 @@ bool IsClient(const fs::path& path)
 fs::path DefaultLibrary(const fs::path& programFolder)
 {
     const fs::path beside = programFolder / LibraryFileName();
-    const fs::path installed = programFolder.parent_path() / "lib" / LibraryFileName();
+    const fs::path installed = programFolder / VEL_DEMO_INSTALLED_LIBRARY_DIR / LibraryFileName();
     return !IsFile(beside) && IsFile(installed) ? installed : beside;
 }
 

@@ -14,8 +14,9 @@ struct SampleClient {
     std::string           strShown;  // how the transcript names it
 };
 
-// The library to load: beside the program, else in ../lib (an installed
-// prefix); the one beside the program when neither exists.
+// The library to load: beside the program, else in the installed library
+// folder (../lib, or ../lib/<multiarch> for /usr); the one beside the program
+// when neither exists.
 std::filesystem::path DefaultLibrary(const std::filesystem::path& programFolder);
 // The installed sample client (../share/vellogic/examples/client) when there,
 // else the source tree's (a program run from its build tree).

@@ -395,6 +395,9 @@ std::string ChecksDocsUri(const std::filesystem::path& programFolder)
         if (!programFolder.empty() && std::filesystem::is_regular_file(installed, ec))
             return FileUri(installed.lexically_normal().string(), false);
     }
+    // A release build knows no source tree: the installed copy's place.
+    if (kDocsSource[0] == '\0' && !programFolder.empty())
+        return FileUri((programFolder / kDocsInstalled[0]).lexically_normal().string(), false);
     return FileUri(kDocsSource, false);
 }
 
