@@ -21,6 +21,8 @@ command -v npm >/dev/null 2>&1 || packages="$packages npm"
 # The HTML report's browser checks: Debian's chromium, driven by puppeteer-core
 # and axe-core from npm (tests/browser), which download no browser.
 packages="$packages chromium"
+# The tools' scratch folders as the system sees them made (tests/tools/scratch_syscalls.py).
+packages="$packages strace"
 export PUPPETEER_SKIP_DOWNLOAD=1
 [ "${1:-}" = "native" ] && packages="$native"
 

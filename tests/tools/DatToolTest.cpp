@@ -4,7 +4,9 @@
 // a planted link, and a failure leaves the target and the folder as they were.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "tests/common/posix/FileSizeLimit.h"
@@ -350,13 +353,21 @@ TEST(DatTool, TemporariesOfAWriterThatIsGoneAreRemovedByTheNextRun)
 {
     // A writer killed with kill -9 leaves its temporary unlocked; a live
     // writer holds the lock of its own (Windows: keeps it open without
-    // sharing). Other names stay whatever they are.
+    // sharing). Other names stay whatever they are, and so does a file of
+    // the user's that has a temporary's name but not its mark.
     WriteFile("a.ini", "[a]\n");
     WriteFile(".veltmp-0123456789abcdef", std::string(4096, 'x'));
     WriteFile(".veltmp-fedcba9876543210", "being written");
     WriteFile(".veltmp-not-ours", "x");
     std::set<std::string> expected = { "a.ini", "a.dat", ".veltmp-fedcba9876543210",
                                        ".veltmp-not-ours" };
+#ifndef _WIN32
+    for (const char* pszMarked : {".veltmp-0123456789abcdef", ".veltmp-fedcba9876543210"})
+        ASSERT_EQ(setxattr(pszMarked, toolsupport::kTempMarkName, toolsupport::kTempMarkValue,
+                           sizeof(toolsupport::kTempMarkValue) - 1, 0), 0) << strerror(errno);
+    WriteFile(".veltmp-00000000deadbeef", "the user's own");
+    expected.insert(".veltmp-00000000deadbeef");
+#endif
 #ifdef _WIN32
     HANDLE hLive = CreateFileA(".veltmp-fedcba9876543210", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -377,4 +388,10 @@ TEST(DatTool, TemporariesOfAWriterThatIsGoneAreRemovedByTheNextRun)
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(ReadFile(".veltmp-fedcba9876543210"), "being written");
+#ifndef _WIN32
+    EXPECT_EQ(ReadFile(".veltmp-00000000deadbeef"), "the user's own");
+    // The output carries no mark of the temporary it was.
+    char szValue[64];
+    EXPECT_LT(getxattr("a.dat", toolsupport::kTempMarkName, szValue, sizeof(szValue)), 0);
+#endif
 }

@@ -63,6 +63,13 @@ using TempNamer = std::function<std::string(int nTry)>;
 std::string     RandomTempName(int nTry);
 // Whether a file name has the form of the default namer's names.
 bool            IsTempName(const std::string& strName);
+// POSIX: the extended attribute (name and value) that marks a temporary as
+// one a tool's writer made, from its creation until its bytes are in; the
+// sweep removes nothing without it, so a file of the user's that merely has
+// a temporary's name stays. A file system without such attributes keeps no
+// mark, and a killed writer's temporary there is left, never swept.
+const char      kTempMarkName[]  = "user.vellogic.temporary";
+const char      kTempMarkValue[] = "written by a VelLogic tool";
 
 // Writes the bytes over strPath through a unique temporary beside it; false
 // with the system's reason when anything fails, the target then as it was
