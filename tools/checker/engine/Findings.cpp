@@ -9,24 +9,11 @@
 
 #include "tools/common/GbkText.h"
 #include "tools/common/GbkWalk.h"
+#include "tools/common/TerminalText.h"
 
 namespace checker {
 
 namespace {
-
-// Whether a byte is a control byte that must not reach a terminal.
-bool IsControl(unsigned char ch)
-{
-    return ch < 0x20 || ch == 0x7F;
-}
-
-// The \xHH form of a byte.
-std::string Escaped(unsigned char ch)
-{
-    char sz[8];
-    std::snprintf(sz, sizeof(sz), "\\x%02X", ch);
-    return sz;
-}
 
 // The number of characters in the first nBytes bytes of a GBK text: a
 // double-byte character counts once, every other byte once.
@@ -195,34 +182,7 @@ std::string Grouped(std::size_t nCount)
 
 std::string Show(const std::string& strGbk)
 {
-    std::string strOut = "\"";
-    for (size_t i = 0; i < strGbk.size(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(strGbk[i]);
-        if (ch == '\t') {
-            strOut += "\\t";
-        } else if (ch == '"' || ch == '\\') {
-            strOut += '\\';
-            strOut += static_cast<char>(ch);
-        } else if (IsControl(ch)) {
-            strOut += Escaped(ch);
-        } else if (ch < 0x80) {
-            strOut += static_cast<char>(ch);
-        } else {
-            std::string strPair;
-            if (i + 1 < strGbk.size()) {
-                const unsigned char chTrail = static_cast<unsigned char>(strGbk[i + 1]);
-                if (toolsupport::IsGbkPair(ch, chTrail))
-                    strPair = toolsupport::GbkPairToUtf8(ch, chTrail);
-            }
-            if (strPair.empty()) {
-                strOut += Escaped(ch);   // no GBK character: shown, never sent raw
-            } else {
-                strOut += strPair;
-                ++i;
-            }
-        }
-    }
-    return strOut + "\"";
+    return toolsupport::QuotedGbk(strGbk);   // the rules every tool prints data texts by
 }
 
 } // namespace checker

@@ -1,6 +1,7 @@
 #include "tools/checker/report/TextReport.h"
 
 #include "tools/checker/engine/Findings.h"
+#include "tools/common/TerminalText.h"
 
 namespace checker {
 
@@ -75,7 +76,7 @@ void RenderFolder(const FolderReport& report, const TextOptions& options, std::s
         if (bFolded && vecDone[f.nCause])
             continue;
         vecDone[f.nCause] = true;
-        std::string strPlace = ShownPath(report, f.strFile);
+        std::string strPlace = toolsupport::ShownName(ShownPath(report, f.strFile));
         if (f.nLine > 0) {
             strPlace += ':' + std::to_string(f.nLine);
             if (f.nColumn > 0)
@@ -119,9 +120,10 @@ std::string SummaryLine(const FolderReport& report)
     const std::string strSuppressed =
         report.nSuppressed == 0 ? "" : Grouped(report.nSuppressed) + " suppressed";
     if (report.vecFindings.empty())
-        return report.strFolder + ": no findings in the four data files" +
+        return toolsupport::ShownName(report.strFolder) + ": no findings in the four data files" +
                (strSuppressed.empty() ? "" : " (" + strSuppressed + ")");
-    return Counted(report.vecFindings.size(), "finding") + " in " + report.strFolder + ": " +
+    return Counted(report.vecFindings.size(), "finding") + " in " +
+           toolsupport::ShownName(report.strFolder) + ": " +
            Counted(nErrors, "error") + ", " + Counted(nWarnings, "warning") +
            (strSuppressed.empty() ? "" : ", " + strSuppressed);
 }
