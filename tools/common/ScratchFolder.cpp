@@ -42,6 +42,20 @@ fs::path TemporaryFolder()
 
 } // namespace
 
+namespace scratchplace {
+
+bool IsScratchName(const std::string& strName, const std::string& strPrefix)
+{
+    if (strName.size() <= strPrefix.size() || strName.compare(0, strPrefix.size(), strPrefix) != 0)
+        return false;
+    for (size_t i = strPrefix.size(); i < strName.size(); ++i)
+        if (strName[i] < '0' || strName[i] > '9')
+            return false;
+    return true;
+}
+
+} // namespace scratchplace
+
 ScratchFolder::ScratchFolder(const std::string& strPrefix)
 {
     std::error_code ec;

@@ -56,16 +56,6 @@ int WriteFileIn(int fdFolder, const std::string& strName, const std::string& str
 
 } // namespace
 
-bool IsScratchName(const std::string& strName, const std::string& strPrefix)
-{
-    if (strName.size() <= strPrefix.size() || strName.compare(0, strPrefix.size(), strPrefix) != 0)
-        return false;
-    for (size_t i = strPrefix.size(); i < strName.size(); ++i)
-        if (strName[i] < '0' || strName[i] > '9')
-            return false;
-    return true;
-}
-
 MakeResult MakeOwnedFolder(const std::string& strPath, OwnerLock& lock, std::string& strReason)
 {
     lock = kNoOwnerLock;

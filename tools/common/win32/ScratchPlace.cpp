@@ -4,7 +4,6 @@
 // delete it while the run lives), files made with CREATE_NEW.
 #include "tools/common/ScratchPlace.h"
 
-#include <filesystem>
 #include <windows.h>
 
 #include "tools/common/SafeFile.h"
@@ -57,17 +56,36 @@ DWORD WriteFileAt(const std::string& strPath, const std::string& strBytes)
     return dwError;
 }
 
-} // namespace
-
-bool IsScratchName(const std::string& strName, const std::string& strPrefix)
+// Removes what is in the folder, each entry tried once (a link to a folder
+// removed as the link, never followed), but the entry named pszKeep; errors
+// are passed over, so that a tree another process removes at the same time
+// ends the walk rather than spinning in it.
+void RemoveContents(const std::string& strFolder, const char* pszKeep)
 {
-    if (strName.size() <= strPrefix.size() || strName.compare(0, strPrefix.size(), strPrefix) != 0)
-        return false;
-    for (size_t i = strPrefix.size(); i < strName.size(); ++i)
-        if (strName[i] < '0' || strName[i] > '9')
-            return false;
-    return true;
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = FindFirstFileA(Below(strFolder, "*").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string strName = found.cFileName;
+        if (strName == "." || strName == ".." || (pszKeep != nullptr && strName == pszKeep))
+            continue;
+        const std::string strPath = Below(strFolder, strName);
+        const DWORD dwAttr = found.dwFileAttributes;
+        if ((dwAttr & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            if ((dwAttr & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                RemoveContents(strPath, nullptr);
+            RemoveDirectoryA(strPath.c_str());
+        } else {
+            if ((dwAttr & FILE_ATTRIBUTE_READONLY) != 0)
+                SetFileAttributesA(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(strPath.c_str());
+        }
+    } while (FindNextFileA(hFind, &found));
+    FindClose(hFind);
 }
+
+} // namespace
 
 MakeResult MakeOwnedFolder(const std::string& strPath, OwnerLock& lock, std::string& strReason)
 {
@@ -98,11 +116,14 @@ MakeResult MakeOwnedFolder(const std::string& strPath, OwnerLock& lock, std::str
 
 void RemoveOwnedFolder(const std::string& strPath, OwnerLock lock)
 {
-    // The lock file cannot go while it is open: the lock goes first.
+    // Emptied under the lock; the lock file cannot go while it is open, so
+    // it goes last, with the folder (a sweep that takes the folder then finds
+    // only that).
+    RemoveContents(strPath, kOwnerFile);
     if (lock != kNoOwnerLock)
         CloseHandle(reinterpret_cast<HANDLE>(lock));
-    std::error_code ec;
-    std::filesystem::remove_all(strPath, ec);
+    DeleteFileA(Below(strPath, kOwnerFile).c_str());
+    RemoveDirectoryA(strPath.c_str());
 }
 
 bool WriteNewFile(const std::string& strFolder, OwnerLock /*lock*/, const std::string& strRelative,
@@ -144,8 +165,8 @@ void RemoveAbandonedFolders(const std::string& strTemp, const std::string& strPr
         // fails, and only the folder of a run that is gone is removed.
         const std::string strFolder = Below(strTemp, found.cFileName);
         if (DeleteFileA(Below(strFolder, kOwnerFile).c_str())) {
-            std::error_code ec;
-            std::filesystem::remove_all(strFolder, ec);
+            RemoveContents(strFolder, nullptr);
+            RemoveDirectoryA(strFolder.c_str());
         }
     } while (FindNextFileA(hFind, &found));
     FindClose(hFind);
