@@ -2,6 +2,7 @@
 #include "logic/VelLogicImpl.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "logic/SystemHelpers.h"
@@ -48,6 +49,17 @@ bool IsValidScreenMode(int nMode)
 
 // The screen mode in which positions are converted.
 const int kScaledScreenMode = 2;
+
+// Whether the string holds exactly the nLen bytes at psz (its own buffer
+// included); reads no byte of psz beyond nLen.
+bool HoldsBytes(const CVelString& str, const char* psz, int nLen)
+{
+    const char* pszOwn = str.GetBuffer();
+    if (psz == pszOwn)
+        return true;
+    return str.GetLength() == nLen &&
+           std::memcmp(pszOwn, psz, static_cast<size_t>(nLen)) == 0;
+}
 
 } // namespace
 
@@ -254,9 +266,15 @@ void CVelLogic::SetTag(const char* pszText)
 {
     if (pszText == nullptr)
         return;
-    // The same text leaves the tag and its block as they are: the text may be
-    // the tag's own (a pointer from GetTag), which a new block would free.
-    if (m_strTag.Compare(pszText) == 0)
+    // Measured before anything else reads it: an unreadable text measures 0
+    // on Windows (and is copied as the empty text it reads as), and no
+    // comparison reads past what was measured or logs an assertion.
+    const int nLen = CVelString::TextLength(pszText);
+    // The same bytes leave the tag and its block as they are: the text may be
+    // the tag's own (a pointer from GetTag), which a new block would free. A
+    // byte compare, not the code page's: that one may stop at a lone lead
+    // byte and take a different text for the same.
+    if (HoldsBytes(m_strTag, pszText, nLen))
         return;
     // A string without memory for a text becomes empty rather than failing,
     // and assigning releases the old text first: the copy is made aside, and

@@ -29,6 +29,8 @@ packages="$packages git
   dpkg-dev
   gdb
   diffoscope-minimal"
+# The tools' scratch folders as the system sees them made (tests/tools/scratch_syscalls.py).
+packages="$packages strace"
 export PUPPETEER_SKIP_DOWNLOAD=1
 [ "${1:-}" = "native" ] && packages="$native"
 

@@ -352,16 +352,8 @@ bool HasAccess(int fdFolder, RegAccess access)
     return faccessat(fdFolder, ".", nMode, 0) == 0;
 }
 
-// Whether the name in the folder still is the open file (no one removed or
-// replaced it).
-bool StillNamed(int fdFolder, const char* pszName, int fd)
-{
-    struct stat stOpen;
-    struct stat stNamed;
-    return fstat(fd, &stOpen) == 0 &&
-           fstatat(fdFolder, pszName, &stNamed, AT_SYMLINK_NOFOLLOW) == 0 &&
-           stOpen.st_dev == stNamed.st_dev && stOpen.st_ino == stNamed.st_ino;
-}
+using posixio::LockIfStillNamed;
+using posixio::StillNamed;
 
 // Whether the temporary's writer is gone: a locked temporary of ours whose
 // lock can be taken, or an earlier writer's whose process no longer exists.
@@ -369,7 +361,7 @@ bool IsAbandoned(int fdFolder, const char* pszName, int fd)
 {
     long nPid = 0;
     if (IsTempName(pszName))
-        return flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fdFolder, pszName, fd);
+        return LockIfStillNamed(fdFolder, pszName, fd);
     return IsEarlierTempName(pszName, &nPid) && kill(static_cast<pid_t>(nPid), 0) != 0 &&
            errno == ESRCH && StillNamed(fdFolder, pszName, fd);
 }

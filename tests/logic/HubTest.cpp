@@ -2,10 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <vellogic/VelLogic.h>
+
+#include "tests/common/TestSupport.h"
+
+#ifdef _WIN32
+#include <mbctype.h>
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -178,6 +189,106 @@ TEST_F(HubTest, TagWithItsOwnTextKeepsItsBlockSoAnEarlierPointerStaysValid)
     m_pLogic->SetTag("other");
     EXPECT_STREQ(m_pLogic->GetTag(), "other");
 }
+
+// Two pages of which the second cannot be read; freed with the object.
+class GuardedPages {
+public:
+    GuardedPages()
+    {
+#ifdef _WIN32
+        m_pch = static_cast<char*>(VirtualAlloc(nullptr, 2 * kPage, MEM_COMMIT | MEM_RESERVE,
+                                                PAGE_READWRITE));
+        DWORD dwOld = 0;
+        if (m_pch != nullptr && !VirtualProtect(m_pch + kPage, kPage, PAGE_NOACCESS, &dwOld))
+            m_pch = nullptr;
+#else
+        void* p = mmap(nullptr, 2 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+        m_pch = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+        if (m_pch != nullptr && mprotect(m_pch + kPage, kPage, PROT_NONE) != 0)
+            m_pch = nullptr;
+#endif
+    }
+    ~GuardedPages()
+    {
+#ifdef _WIN32
+        if (m_pch != nullptr)
+            VirtualFree(m_pch, 0, MEM_RELEASE);
+#else
+        if (m_pch != nullptr)
+            munmap(m_pch, 2 * kPage);
+#endif
+    }
+    GuardedPages(const GuardedPages&) = delete;
+    GuardedPages& operator=(const GuardedPages&) = delete;
+
+    // The text copied so that its terminator is the last readable byte.
+    const char* AtTheEnd(const std::string& str)
+    {
+        char* pch = m_pch + kPage - str.size() - 1;
+        std::memcpy(pch, str.c_str(), str.size() + 1);
+        return pch;
+    }
+    bool Made() const { return m_pch != nullptr; }
+
+private:
+    static const size_t kPage = 65536;   // a whole allocation unit on Windows
+    char* m_pch = nullptr;
+};
+
+TEST_F(HubTest, TagTakesEveryTextOfOtherBytesAndReadsNoneBeyondItsEnd)
+{
+#ifdef _WIN32
+    // A double-byte code page, where the C runtime's text compare walks
+    // characters: a lone lead byte before the terminator must not end it
+    // early, nor make it read past the terminator.
+    _setmbcp(936);
+#endif
+    GuardedPages pages;
+    ASSERT_TRUE(pages.Made());
+    struct Case {
+        const char* pszBefore;
+        const char* pszText;
+    };
+    const Case cases[] = {
+        {"abc", "abc\x81"},        // a lone lead byte more
+        {"abc\x81", "abc"},        // one less
+        {"abc\x81", "abc\x81"},    // the same, its terminator at a page's end
+        {"\x81\x40x", "\x81\x40y"},
+        {"abc", "abd"},
+        {"abc", ""},
+    };
+    for (const Case& c : cases) {
+        m_pLogic->SetTag(c.pszBefore);
+        m_pLogic->SetTag(pages.AtTheEnd(c.pszText));
+        EXPECT_STREQ(m_pLogic->GetTag(), c.pszText) << c.pszBefore << " -> " << c.pszText;
+        // The tag's own text from its second byte: another text in its block.
+        const std::string strTag = m_pLogic->GetTag();
+        if (!strTag.empty()) {
+            m_pLogic->SetTag(m_pLogic->GetTag() + 1);
+            EXPECT_EQ(m_pLogic->GetTag(), strTag.substr(1)) << c.pszText;
+        }
+    }
+#ifdef _WIN32
+    _setmbcp(_MB_CP_ANSI);
+#endif
+}
+
+#ifdef _WIN32
+TEST_F(HubTest, TagFromAnUnreadableTextIsEmptyAndLogsNothing)
+{
+    // What the copy reads of it (nothing), as the tag's copy always did; the
+    // text is measured before it is compared, so no assertion line is written.
+    // (The hub's start has logged the missing data files already.)
+    const std::vector<std::string> vecBefore = testsupport::LogLines();
+    m_pLogic->SetTag(reinterpret_cast<const char*>(uintptr_t{16}));
+    EXPECT_STREQ(m_pLogic->GetTag(), "");
+    m_pLogic->SetTag(reinterpret_cast<const char*>(uintptr_t{16}));
+    EXPECT_STREQ(m_pLogic->GetTag(), "");
+    const std::vector<std::string> vecAfter = testsupport::LogLines();
+    ASSERT_EQ(vecAfter.size(), vecBefore.size()) << vecAfter.back();
+}
+#endif
 
 TEST_F(HubTest, TagValueRefusesNegativeValuesButGivesTheArgument)
 {

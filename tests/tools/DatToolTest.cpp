@@ -4,7 +4,9 @@
 // a planted link, and a failure leaves the target and the folder as they were.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "tests/common/posix/FileSizeLimit.h"
@@ -370,21 +373,35 @@ TEST(DatTool, TemporariesOfAWriterThatIsGoneAreRemovedByTheNextRun)
 {
     // A writer killed with kill -9 leaves its temporary unlocked; a live
     // writer holds the lock of its own (Windows: keeps it open without
-    // sharing). Other names stay whatever they are.
+    // sharing). Other names stay whatever they are, and so do a user's own
+    // files of a temporary's form: one without the name's check digits, and
+    // (POSIX) one with them but without the mark a writer gives its own.
+    const std::string strGone = toolsupport::RandomTempName(0);
+    const std::string strLive = toolsupport::RandomTempName(0);
+    const std::string strUnmarked = toolsupport::RandomTempName(0);
+    ASSERT_TRUE(toolsupport::IsTempName(strGone));
+    ASSERT_FALSE(toolsupport::IsTempName(".veltmp-0123456789abcdef"));
     WriteFile("a.ini", "[a]\n");
-    WriteFile(".veltmp-0123456789abcdef", std::string(4096, 'x'));
-    WriteFile(".veltmp-fedcba9876543210", "being written");
+    WriteFile(strGone, std::string(4096, 'x'));
+    WriteFile(strLive, "being written");
+    WriteFile(".veltmp-0123456789abcdef", "the user's own");
     WriteFile(".veltmp-not-ours", "x");
-    std::set<std::string> expected = { "a.ini", "a.dat", ".veltmp-fedcba9876543210",
+    std::set<std::string> expected = { "a.ini", "a.dat", strLive, ".veltmp-0123456789abcdef",
                                        ".veltmp-not-ours" };
 #ifdef _WIN32
-    HANDLE hLive = CreateFileA(".veltmp-fedcba9876543210", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    HANDLE hLive = CreateFileA(strLive.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(hLive, INVALID_HANDLE_VALUE);
 #else
-    fs::create_symlink("a.ini", ".veltmp-00000000000000aa");
-    expected.insert(".veltmp-00000000000000aa");
-    const int fdLive = open(".veltmp-fedcba9876543210", O_RDONLY | O_CLOEXEC);
+    for (const std::string& strMarked : {strGone, strLive})
+        ASSERT_EQ(setxattr(strMarked.c_str(), toolsupport::kTempMarkName, toolsupport::kTempMarkValue,
+                           sizeof(toolsupport::kTempMarkValue) - 1, 0), 0) << strerror(errno);
+    WriteFile(strUnmarked, "the user's own too");
+    expected.insert(strUnmarked);
+    const std::string strLink = toolsupport::RandomTempName(0);
+    fs::create_symlink("a.ini", strLink);
+    expected.insert(strLink);
+    const int fdLive = open(strLive.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fdLive, 0);
     ASSERT_EQ(flock(fdLive, LOCK_EX | LOCK_NB), 0);
 #endif
@@ -396,5 +413,12 @@ TEST(DatTool, TemporariesOfAWriterThatIsGoneAreRemovedByTheNextRun)
 #endif
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(Names(), expected);
-    EXPECT_EQ(ReadFile(".veltmp-fedcba9876543210"), "being written");
+    EXPECT_EQ(ReadFile(strLive), "being written");
+    EXPECT_EQ(ReadFile(".veltmp-0123456789abcdef"), "the user's own");
+#ifndef _WIN32
+    EXPECT_EQ(ReadFile(strUnmarked), "the user's own too");
+    // The output carries no mark of the temporary it was.
+    char szValue[64];
+    EXPECT_LT(getxattr("a.dat", toolsupport::kTempMarkName, szValue, sizeof(szValue)), 0);
+#endif
 }

@@ -60,8 +60,9 @@ public:
             Note(strRelative, DescribeInput(input), bDataFile);
             return;
         }
-        if (!m_scratch.Put(strRelative, input.strBytes))
-            Note(strRelative, "cannot be copied into the scratch folder", bDataFile);
+        std::string strWhy;
+        if (!m_scratch.Put(strRelative, input.strBytes, &strWhy))
+            Note(strRelative, "cannot be copied into the scratch folder: " + strWhy, bDataFile);
     }
 
     // Copies the regular files below a folder of the client, folders below

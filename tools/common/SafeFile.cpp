@@ -1,6 +1,7 @@
 #include "tools/common/SafeFile.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -10,15 +11,31 @@ namespace {
 
 const char   kTempPrefix[]   = ".veltmp-";
 const size_t kTempHexDigits  = 16;
+const size_t kRandomDigits   = 8;   // the rest are the check digits
+
+// The check digits of a temporary's random digits: a hash of them under the
+// tools' own key (FNV-1a), so that a name a person gives a file has one
+// chance in 2^32 of passing for a temporary's.
+std::string CheckDigits(const std::string& strRandom)
+{
+    std::uint32_t nHash = 2166136261u;
+    for (const char ch : "VelLogic temporary " + strRandom) {
+        nHash ^= static_cast<unsigned char>(ch);
+        nHash *= 16777619u;
+    }
+    char szHex[kTempHexDigits - kRandomDigits + 1];
+    std::snprintf(szHex, sizeof(szHex), "%08x", static_cast<unsigned int>(nHash));
+    return szHex;
+}
 
 } // namespace
 
 std::string RandomTempName(int /*nTry*/)
 {
     static std::random_device s_rd;
-    char szHex[kTempHexDigits + 1];
-    std::snprintf(szHex, sizeof(szHex), "%08x%08x", s_rd(), s_rd());
-    return kTempPrefix + std::string(szHex);
+    char szHex[kRandomDigits + 1];
+    std::snprintf(szHex, sizeof(szHex), "%08x", static_cast<unsigned int>(s_rd()));
+    return kTempPrefix + std::string(szHex) + CheckDigits(szHex);
 }
 
 bool IsTempName(const std::string& strName)
@@ -30,7 +47,8 @@ bool IsTempName(const std::string& strName)
         if (!std::isdigit(static_cast<unsigned char>(strName[i])) &&
             (strName[i] < 'a' || strName[i] > 'f'))
             return false;
-    return true;
+    const std::string strRandom = strName.substr(nPrefix, kRandomDigits);
+    return strName.compare(nPrefix + kRandomDigits, std::string::npos, CheckDigits(strRandom)) == 0;
 }
 
 std::string DescribeInput(const InputFile& input)

@@ -57,12 +57,22 @@ std::string     DescribeInput(const InputFile& input);
 // Names the candidates of a temporary file in a folder: the n-th try (from 0)
 // gives a file name without folder. The default gives random names.
 using TempNamer = std::function<std::string(int nTry)>;
-// The default namer: ".veltmp-<16 random hex digits>", whatever the output's
-// name and the try: short and of fixed length, so any output name the system
-// takes works.
+// The default namer: ".veltmp-" and 16 hex digits (8 random ones, then 8
+// check digits of them), whatever the output's name and the try: short and
+// of fixed length, so any output name the system takes works.
 std::string     RandomTempName(int nTry);
-// Whether a file name has the form of the default namer's names.
+// Whether a file name is one of the default namer's names (its check digits
+// included: the sweep's first test of what a writer made).
 bool            IsTempName(const std::string& strName);
+// POSIX: the extended attribute (name and value) that marks a temporary as
+// one a tool's writer made, from its creation until its bytes are in; the
+// sweep removes nothing without it, so a file of the user's that merely has
+// a temporary's name stays. A file system without such attributes keeps no
+// mark, and a killed writer's temporary there is left, never swept. (Windows
+// keeps no such mark that Wine keeps too: there the check digits of the
+// name are the only test.)
+const char      kTempMarkName[]  = "user.vellogic.temporary";
+const char      kTempMarkValue[] = "written by a VelLogic tool";
 
 // Writes the bytes over strPath through a unique temporary beside it; false
 // with the system's reason when anything fails, the target then as it was

@@ -1,7 +1,6 @@
 #include "tools/common/ScratchFolder.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -43,6 +42,20 @@ fs::path TemporaryFolder()
 
 } // namespace
 
+namespace scratchplace {
+
+bool IsScratchName(const std::string& strName, const std::string& strPrefix)
+{
+    if (strName.size() <= strPrefix.size() || strName.compare(0, strPrefix.size(), strPrefix) != 0)
+        return false;
+    for (size_t i = strPrefix.size(); i < strName.size(); ++i)
+        if (strName[i] < '0' || strName[i] > '9')
+            return false;
+    return true;
+}
+
+} // namespace scratchplace
+
 ScratchFolder::ScratchFolder(const std::string& strPrefix)
 {
     std::error_code ec;
@@ -52,25 +65,24 @@ ScratchFolder::ScratchFolder(const std::string& strPrefix)
     if (ec)
         m_previous.clear();
     const fs::path temp = TemporaryFolder();
+    // The copies that killed runs left behind go first.
+    scratchplace::RemoveAbandonedFolders(temp.string(), strPrefix);
     std::random_device rd;
-    bool bMade = false;
-    for (int nTry = 0; nTry < kScratchTries && !bMade; ++nTry) {
+    std::string strWhy;
+    scratchplace::MakeResult made = scratchplace::MakeResult::Taken;
+    for (int nTry = 0; nTry < kScratchTries && made == scratchplace::MakeResult::Taken; ++nTry) {
         m_dir = temp / (strPrefix + std::to_string(rd()));
-        bMade = fs::create_directory(m_dir, ec);
-        if (ec)
-            throw ToolError("cannot make a scratch folder in '" + temp.string() + "': " +
-                            ec.message());
+        made = scratchplace::MakeOwnedFolder(m_dir.string(), m_lock, strWhy);
     }
-    if (!bMade)
+    if (made == scratchplace::MakeResult::Failed)
+        throw ToolError("cannot make a scratch folder in '" + temp.string() + "': " + strWhy);
+    if (made != scratchplace::MakeResult::Made)
         throw ToolError("cannot make a scratch folder in '" + temp.string() + "': " +
                         std::to_string(kScratchTries) + " names were all taken");
-    // Only this user reads the copy, whatever the umask.
-    fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (!ec)
-        fs::current_path(m_dir, ec);
+    fs::current_path(m_dir, ec);
     if (ec) {
-        const std::string strWhy = ec.message();
-        fs::remove_all(m_dir, ec);
+        strWhy = ec.message();
+        scratchplace::RemoveOwnedFolder(m_dir.string(), m_lock);
         throw ToolError("cannot enter the scratch folder '" + m_dir.string() + "': " + strWhy);
     }
 }
@@ -80,19 +92,18 @@ ScratchFolder::~ScratchFolder()
     std::error_code ec;
     if (!m_previous.empty())
         fs::current_path(m_previous, ec);
-    fs::remove_all(m_dir, ec);
+    scratchplace::RemoveOwnedFolder(m_dir.string(), m_lock);
 }
 
-bool ScratchFolder::Put(const std::string& strRelative, const std::string& strBytes)
+bool ScratchFolder::Put(const std::string& strRelative, const std::string& strBytes,
+                        std::string* pstrReason)
 {
-    std::error_code ec;
-    const fs::path target = m_dir / strRelative;
-    if (target.has_parent_path())
-        fs::create_directories(target.parent_path(), ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    std::string strReason;
+    const bool bWritten =
+        scratchplace::WriteNewFile(m_dir.string(), m_lock, strRelative, strBytes, strReason);
+    if (!bWritten && pstrReason != nullptr)
+        *pstrReason = strReason;
+    return bWritten;
 }
 
 } // namespace toolsupport

@@ -1,5 +1,8 @@
 // A scratch working directory for a tool run: made fresh below the system's
-// temporary folder, the working directory while it lives, removed after. The
+// temporary folder, private to its user from its birth and locked by its run
+// (ScratchPlace.h), the working directory while it lives, removed after; the
+// folders of earlier runs with the same prefix whose run is gone (killed)
+// are removed when a new one is made. The
 // library reads "ini/..." and writes "./debug/..." relative to the working
 // directory, so a tool runs it on a copy of the client folder and never
 // writes into the client folder itself.
@@ -8,6 +11,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+
+#include "tools/common/ScratchPlace.h"
 
 namespace toolsupport {
 
@@ -27,12 +32,16 @@ public:
                     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder&  operator=(const ScratchFolder&) = delete;
 
-    // Writes bytes to a file at the relative place here; false on failure.
-    bool            Put(const std::string& strRelative, const std::string& strBytes);
+    // Writes bytes to a new file at the relative place here (never through a
+    // link or over an existing name); false on failure, with the system's
+    // reason in *pstrReason when it is given.
+    bool            Put(const std::string& strRelative, const std::string& strBytes,
+                        std::string* pstrReason = nullptr);
 
 private:
-    std::filesystem::path m_previous;   // empty when the working directory was gone
-    std::filesystem::path m_dir;
+    std::filesystem::path    m_previous;   // empty when the working directory was gone
+    std::filesystem::path    m_dir;
+    scratchplace::OwnerLock  m_lock = scratchplace::kNoOwnerLock;   // held while the run lives
 };
 
 } // namespace toolsupport

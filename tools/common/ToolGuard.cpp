@@ -4,6 +4,8 @@
 #include <exception>
 #include <new>
 
+#include "tools/common/TerminalText.h"
+
 namespace toolsupport {
 
 namespace {
@@ -19,6 +21,17 @@ void Say(const char* pszTool, const char* pszText)
     std::fflush(stderr);
 }
 
+// Says a failure's text, which may name folders and files from outside,
+// escaped (TerminalText.h); without the memory for that, a plain note.
+void SayShown(const char* pszTool, const char* pszText)
+{
+    try {
+        Say(pszTool, ShownMessage(pszText).c_str());
+    } catch (...) {
+        Say(pszTool, "stopped by a failure whose text cannot be shown");
+    }
+}
+
 } // namespace
 
 int RunGuarded(const char* pszTool, int argc, const std::function<int()>& work)
@@ -32,7 +45,7 @@ int RunGuarded(const char* pszTool, int argc, const std::function<int()>& work)
     } catch (const std::bad_alloc&) {
         Say(pszTool, "out of memory");
     } catch (const std::exception& e) {
-        Say(pszTool, e.what());
+        SayShown(pszTool, e.what());
     } catch (...) {
         Say(pszTool, "stopped by an unexpected failure");
     }

@@ -15,6 +15,7 @@
 #include "base/VelDatFile.h"
 #include "tools/common/GbkText.h"
 #include "tools/common/SafeFile.h"
+#include "tools/common/TerminalText.h"
 
 namespace {
 
@@ -155,12 +156,14 @@ int RunCommand(Command command, const std::string& strIn, const std::string& str
 {
     const toolsupport::InputFile input = toolsupport::ReadInputFile(strIn);
     if (input.state != toolsupport::InputState::Read) {
-        err << "veldat: " << strIn << ": " << toolsupport::DescribeInput(input) << "\n";
+        err << "veldat: " << toolsupport::ShownName(strIn) << ": "
+            << toolsupport::ShownName(toolsupport::DescribeInput(input)) << "\n";
         return kExitUsage;
     }
     std::string strBytes = input.strBytes;
     if (command != Command::Recode && strBytes.empty()) {
-        err << "veldat: " << strIn << ": is empty (a .dat file of length 0 never opens)\n";
+        err << "veldat: " << toolsupport::ShownName(strIn)
+            << ": is empty (a .dat file of length 0 never opens)\n";
         return kExitUsage;
     }
     if (command == Command::Recode) {
@@ -168,8 +171,9 @@ int RunCommand(Command command, const std::string& strIn, const std::string& str
         std::vector<std::string> vecFindings;
         if (!RecodeToGbk(strIn, strText, HasUtf8Bom(strText) ? 3 : 0, strBytes, vecFindings)) {
             for (const std::string& str : vecFindings)
-                out << str << "\n";
-            err << "veldat: " << strIn << ": not recoded; " << strOut << " is unchanged\n";
+                out << toolsupport::ShownName(str) << "\n";
+            err << "veldat: " << toolsupport::ShownName(strIn) << ": not recoded; "
+                << toolsupport::ShownName(strOut) << " is unchanged\n";
             return kExitFindings;
         }
     } else {
@@ -183,7 +187,8 @@ int RunCommand(Command command, const std::string& strIn, const std::string& str
     }
     std::string strWhy;
     if (!toolsupport::WriteOutputFile(strOut, strBytes, strWhy)) {
-        err << "veldat: " << strOut << ": cannot be written: " << strWhy << "\n";
+        err << "veldat: " << toolsupport::ShownName(strOut) << ": cannot be written: "
+            << toolsupport::ShownName(strWhy) << "\n";
         return kExitUsage;
     }
     return kExitDone;
@@ -196,6 +201,10 @@ int RunDatTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
     CLI::App app{"Scrambles a plain text data file into the \".dat\" form that the client reads, "
                  "turns a \".dat\" file back into plain text, or recodes a UTF-8 file to GBK "
                  "(code page 936), the client's code page.", "veldat"};
+    // The parser's messages quote the arguments: shown escaped.
+    app.failure_message([](const CLI::App* pApp, const CLI::Error& e) {
+        return toolsupport::ShownMessage(CLI::FailureMessage::simple(pApp, e));
+    });
     app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", "veldat " VELLOGIC_VERSION_STRING);

@@ -37,6 +37,7 @@
 #include "tools/common/ProgramFolder.h"
 #include "tools/common/SafeFile.h"
 #include "tools/common/ScratchFolder.h"
+#include "tools/common/TerminalText.h"
 #include "tools/common/ToolGuard.h"
 #include "tools/demo/DemoPaths.h"
 #include "tools/demo/HostJournals.h"
@@ -349,7 +350,7 @@ private:
         if (scene.WritePng(strPath, m_font, m_notes)) {
             Step("drawn into " + strName);
         } else {
-            Step("could not write " + strName + " into " + m_strShownOut);
+            Step("could not write " + strName + " into " + toolsupport::ShownName(m_strShownOut));
             ++m_nImageFailures;
         }
     }
@@ -600,7 +601,7 @@ void CopyClient(const std::string& strFolder, toolsupport::ScratchFolder& scratc
                                                 std::end(checker::kClientFiles));
     for (const toolsupport::CopyNote& note :
          toolsupport::CopyClientFolder(strFolder, vecDataFiles, scratch)) {
-        std::string strLine = note.strPath + ": " + note.strWhy;
+        std::string strLine = toolsupport::ShownName(note.strPath) + ": " + note.strWhy;
         if (note.bDataFile)
             strLine += std::string(": ") + checker::ConsequenceOfNoFile(note.strPath.c_str());
         else
@@ -663,7 +664,7 @@ void ReportMissingGlyphs(const std::string& strFont, const demo::LabelFont& font
     if (notes.setNotInFont.empty())
         return;
     const std::string strMap = font.CharMapName();
-    std::cerr << "vel_demo: font " << strFont << " cannot draw " << notes.setNotInFont.size()
+    std::cerr << "vel_demo: font " << toolsupport::ShownName(strFont) << " cannot draw " << notes.setNotInFont.size()
               << " characters of the labels"
               << (strMap.empty() ? std::string() : " (its character map: " + strMap + ")") << ": "
               << CodeList(notes.setNotInFont) << "\n";
@@ -678,7 +679,7 @@ void ReportMissingGlyphs(const std::string& strFont, const demo::LabelFont& font
                                         : DefaultFontName();
     if (!setByFallback.empty())
         std::cerr << "vel_demo: " << CodeList(setByFallback) << " drawn with the default font "
-                  << strFallback << "\n";
+                  << toolsupport::ShownName(strFallback) << "\n";
     if (!notes.setInNoFont.empty())
         std::cerr << "vel_demo: " << CodeList(notes.setInNoFont)
                   << " drawn with the built-in ASCII font (\"?\" for all but ASCII)\n";
@@ -690,6 +691,10 @@ int RunDemo(int argc, char** argv)
                  "vel_demo"};
     // Paths like /work/client are folders, not Windows-style options.
     app.allow_windows_style_options(false);
+    // The parser's messages quote the arguments: shown escaped.
+    app.failure_message([](const CLI::App* pApp, const CLI::Error& e) {
+        return toolsupport::ShownMessage(CLI::FailureMessage::simple(pApp, e));
+    });
     app.footer(kFooter);
     app.set_version_flag("--version", "vel_demo " VELLOGIC_VERSION_STRING);
     const fs::path programFolder = toolsupport::ProgramFolder(argv[0]);
@@ -701,7 +706,7 @@ int RunDemo(int argc, char** argv)
     app.add_option("folder", strFolder, "the client folder (ini/ and ani/); default: the sample client");
     CLI::Option* pOut =
         app.add_option("--out", strOut, "folder for the images demo-mode0.png .. demo-mode2.png");
-    app.add_option("--library", strLibrary,
+    CLI::Option* pLibrary = app.add_option("--library", strLibrary,
                    "the logic library (default: next to this program, else in ../lib)");
     CLI::Option* pFont =
         app.add_option("--font", strFont, "font file (TrueType, OpenType or a collection) for the labels");
@@ -720,7 +725,7 @@ int RunDemo(int argc, char** argv)
 
     std::error_code ec;
     if (!fs::is_directory(fs::path(strFolder) / "ini", ec)) {
-        std::cerr << strFolder << ": no ini/ folder there\n";
+        std::cerr << toolsupport::ShownName(strFolder) << ": no ini/ folder there\n";
         return 2;
     }
     const std::string strShownOut = strOut;
@@ -732,12 +737,17 @@ int RunDemo(int argc, char** argv)
     if (!ec)
         strOut = fs::absolute(strOut, ec).string();
     if (ec) {
-        std::cerr << "vel_demo: --out " << strShownOut << ": " << ec.message() << "\n";
+        std::cerr << "vel_demo: --out " << toolsupport::ShownName(strShownOut) << ": " << ec.message() << "\n";
         return 2;
     }
     const std::string strClient = fs::absolute(strFolder, ec).string();
     if (ec) {
-        std::cerr << "vel_demo: " << strFolder << ": " << ec.message() << "\n";
+        std::cerr << "vel_demo: " << toolsupport::ShownName(strFolder) << ": " << ec.message() << "\n";
+        return 2;
+    }
+    // An empty --library names no file: a usage error, not the default.
+    if (pLibrary->count() > 0 && strLibrary.empty()) {
+        std::cerr << "vel_demo: --library: an empty path names no library\n";
         return 2;
     }
     if (strLibrary.empty())
@@ -751,7 +761,7 @@ int RunDemo(int argc, char** argv)
     // default font is used when it is there.
     if (pFont->count() > 0) {
         if (!font.Load(strFont, demo::kLabelPixels, strWhy)) {
-            std::cerr << "vel_demo: font " << strFont << " " << strWhy << "\n";
+            std::cerr << "vel_demo: font " << toolsupport::ShownName(strFont) << " " << strWhy << "\n";
             return 2;
         }
         if (LoadDefaultFont(defaultFont, strWhy))
@@ -767,7 +777,7 @@ int RunDemo(int argc, char** argv)
     }
 
     std::cout << "== client folder "
-              << (strFolder == sample.folder.string() ? sample.strShown : strFolder)
+              << toolsupport::ShownName(strFolder == sample.folder.string() ? sample.strShown : strFolder)
               << "\n";
     // The session runs on a scratch copy, so the debug log never lands in the client folder.
     toolsupport::ScratchFolder scratch("vel-demo-");
@@ -778,15 +788,17 @@ int RunDemo(int argc, char** argv)
     fs::remove_all("debug", ec);
     demo::TakeHostJournals();
 
-    std::cout << "== loading the logic library " << fs::path(strLibrary).filename().string() << "\n";
+    std::cout << "== loading the logic library "
+              << toolsupport::ShownName(fs::path(strLibrary).filename().string()) << "\n";
     // The loader opens what it is given and would wait on a FIFO.
     if (!fs::is_regular_file(strLibrary, ec)) {
-        std::cerr << "cannot load " << strLibrary << ": not a regular file\n";
+        std::cerr << "cannot load " << toolsupport::ShownName(strLibrary) << ": not a regular file\n";
         return 2;
     }
     demo::LibraryLoader lib;
     if (!lib.Open(strLibrary)) {
-        std::cerr << "cannot load " << strLibrary << ": " << lib.Error() << "\n";
+        std::cerr << "cannot load " << toolsupport::ShownName(strLibrary) << ": "
+                  << toolsupport::ShownName(lib.Error()) << "\n";
         return 2;
     }
     Exports exports;
@@ -799,8 +811,8 @@ int RunDemo(int argc, char** argv)
     Session session(exports, strOut, strShownOut, counts, font);
     const int nStatus = session.Run();
     ReportMissingGlyphs(strFont, font, session.Notes());
-    std::cout << "\n== images: demo-mode0.png, demo-mode1.png, demo-mode2.png in " << strShownOut
-              << "\n";
+    std::cout << "\n== images: demo-mode0.png, demo-mode1.png, demo-mode2.png in "
+              << toolsupport::ShownName(strShownOut) << "\n";
     return nStatus;
 }
 

@@ -3,7 +3,7 @@
 #include "standin/3d/Standin3D.h"
 #include "standin/data/StandinData.h"
 #include "standin/graphics/StandinGraphics.h"
-#include "tools/common/GbkText.h"
+#include "tools/common/TerminalText.h"
 
 namespace demo {
 
@@ -31,7 +31,7 @@ std::vector<JournalLine> TakeHostJournals()
 
 std::string Shown(const std::string& strGbk)
 {
-    return toolsupport::GbkToUtf8(strGbk);
+    return toolsupport::ShownGbk(strGbk);
 }
 
 } // namespace demo

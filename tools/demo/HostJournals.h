@@ -15,7 +15,8 @@ struct JournalLine {
 // Every journal line since the last call, library by library; the journals are emptied.
 std::vector<JournalLine> TakeHostJournals();
 
-// A text of the client (GBK) as UTF-8 for the transcript.
+// A text of the client (GBK) as UTF-8 for the transcript, its control bytes
+// and stray bytes shown as \xHH (toolsupport::ShownGbk).
 std::string Shown(const std::string& strGbk);
 
 } // namespace demo

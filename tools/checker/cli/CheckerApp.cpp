@@ -40,6 +40,7 @@
 #include "tools/common/GbkWalk.h"
 #include "tools/common/ProgramFolder.h"
 #include "tools/common/SafeFile.h"
+#include "tools/common/TerminalText.h"
 
 namespace fs = std::filesystem;
 
@@ -216,7 +217,8 @@ int Emit(const Options& options, const std::string& strReport, int nExit, std::o
     }
     std::string strReason;
     if (!toolsupport::WriteOutputFile(options.strOutput, strReport, strReason)) {
-        err << options.strOutput << ": cannot write: " << strReason << "\n";
+        err << toolsupport::ShownName(options.strOutput) << ": cannot write: "
+            << toolsupport::ShownName(strReason) << "\n";
         return kExitUnreadable;
     }
     return nExit;
@@ -236,13 +238,15 @@ int Answer(const Options& options, bool bEffect, std::ostream& out, std::ostream
                                             toolsupport::Utf8ToGbk(options.vecAni[1]));
     });
     if (!report.strError.empty()) {
-        err << report.strFolder << ": " << report.strError << "\n";
+        err << toolsupport::ShownName(report.strFolder) << ": " << toolsupport::ShownName(report.strError)
+            << "\n";
         return kExitUnreadable;
     }
     for (const checker::SourceFile& file : report.vecFiles)
         for (const checker::Finding& f : report.vecFindings)
             if (f.strFile == file.strFile && !file.bRead)
-                err << checker::ShownPath(report, f.strFile) << ": " << checker::FullText(f) << "\n";
+                err << toolsupport::ShownName(checker::ShownPath(report, f.strFile)) << ": "
+                    << checker::FullText(f) << "\n";
     // The state has the report's exit status; a lookup only fails on a file it cannot read.
     const int nExit = options.bState ? report.nExit : report.nExit == kExitUnreadable ? kExitUnreadable : kExitClean;
     return Emit(options, strAnswer, nExit, out, err);
@@ -423,6 +427,10 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
                  "vel_checker"};
     // Paths like /work/client are folders, not Windows-style options.
     app.allow_windows_style_options(false);
+    // The parser's messages quote the arguments: shown escaped.
+    app.failure_message([](const CLI::App* pApp, const CLI::Error& e) {
+        return toolsupport::ShownMessage(CLI::FailureMessage::simple(pApp, e));
+    });
     app.footer(kFooter);
     app.set_version_flag("--version", "vel_checker " VELLOGIC_VERSION_STRING);
     Options options;
@@ -536,7 +544,8 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (!options.strOutput.empty()) {
         const std::string strProblem = OutputProblem(options);
         if (!strProblem.empty()) {
-            err << options.strOutput << ": " << strProblem << ": not written\n";
+            err << toolsupport::ShownName(options.strOutput) << ": " << toolsupport::ShownName(strProblem)
+                << ": not written\n";
             return kExitUnreadable;
         }
     }
@@ -573,7 +582,8 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
             loadView = [&view] { view = LoadClientView(); };
         vecReports.push_back(CheckInputs(ReadFolder(strFolder), vecSelections[f], loadView));
         if (!vecReports.back().strError.empty())
-            err << strFolder << ": " << vecReports.back().strError << "\n";
+            err << toolsupport::ShownName(strFolder) << ": "
+                << toolsupport::ShownName(vecReports.back().strError) << "\n";
         HintClientFolder(vecReports.back(), err);
         if (loadView) {
             FindDefiningLines(view, vecReports.back().vecFiles);

@@ -14,6 +14,7 @@
 #include "effect/My3DEffectConfig.h"
 #include "standin/data/StandinData.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/TerminalText.h"
 
 namespace checker {
 
@@ -152,7 +153,7 @@ nlohmann::json LoadedState()
 std::string ResolveEffect(int nMode, const std::string& strName)
 {
     std::ostringstream out;
-    out << "mode " << nMode << ": effect " << toolsupport::GbkToUtf8(strName);
+    out << "mode " << nMode << ": effect " << toolsupport::ShownGbk(strName);
     if (HubInMode(nMode) == nullptr || g_pEffectConfig == nullptr)
         return out.str() + ": the library did not start\n";
     const CMy3DEffectInfo* pInfo = g_pEffectConfig->FindEffect(strName.c_str());
@@ -160,7 +161,7 @@ std::string ResolveEffect(int nMode, const std::string& strName)
         out << ": no entry; the 3D library adds it under its own name, without offsets\n";
     } else {
         const std::string strTitle = pInfo->strTitle.IsEmpty() ? strName : pInfo->strTitle.GetBuffer();
-        out << " -> " << toolsupport::GbkToUtf8(strTitle)
+        out << " -> " << toolsupport::ShownGbk(strTitle)
             << (pInfo->strTitle.IsEmpty() ? " (no Title: the name stays)" : "") << ", offset ("
             << pInfo->nOffsetX << ", " << pInfo->nOffsetY << ", " << pInfo->nOffsetZ << ")\n";
     }
@@ -171,8 +172,8 @@ std::string ResolveEffect(int nMode, const std::string& strName)
 std::string ResolveAni(int nMode, const std::string& strFile, const std::string& strTitle)
 {
     std::ostringstream out;
-    out << "mode " << nMode << ": " << toolsupport::GbkToUtf8(strFile) << " "
-        << toolsupport::GbkToUtf8(strTitle);
+    out << "mode " << nMode << ": " << toolsupport::ShownGbk(strFile) << " "
+        << toolsupport::ShownGbk(strTitle);
     if (HubInMode(nMode) == nullptr)
         return out.str() + ": the library did not start\n";
     if (g_pAniMgr == nullptr) {
@@ -184,7 +185,7 @@ std::string ResolveAni(int nMode, const std::string& strFile, const std::string&
     CMySize size = {0, 0};
     const bool bReal = ani.GetRealSize(size) != 0;
     const CMyPos pos = ani.GetOffset();
-    out << " -> title " << toolsupport::GbkToUtf8(LastQueriedTitle()) << ", real size ";
+    out << " -> title " << toolsupport::ShownGbk(LastQueriedTitle()) << ", real size ";
     if (bReal)
         out << size.iWidth << "x" << size.iHeight;
     else

@@ -9,24 +9,11 @@
 
 #include "tools/common/GbkText.h"
 #include "tools/common/GbkWalk.h"
+#include "tools/common/TerminalText.h"
 
 namespace checker {
 
 namespace {
-
-// Whether a byte is a control byte that must not reach a terminal.
-bool IsControl(unsigned char ch)
-{
-    return ch < 0x20 || ch == 0x7F;
-}
-
-// The \xHH form of a byte.
-std::string Escaped(unsigned char ch)
-{
-    char sz[8];
-    std::snprintf(sz, sizeof(sz), "\\x%02X", ch);
-    return sz;
-}
 
 // The number of characters in the first nBytes bytes of a GBK text: a
 // double-byte character counts once, every other byte once.
@@ -208,38 +195,20 @@ std::string Grouped(std::size_t nCount)
 
 std::string Show(std::string_view strGbk)
 {
-    std::string strOut = "\"";
-    int nChars = 0;
-    size_t i = 0;
-    for (; i < strGbk.size() && nChars < kMaxShownChars; ++i, ++nChars) {
-        const unsigned char ch = static_cast<unsigned char>(strGbk[i]);
-        if (ch == '\t') {
-            strOut += "\\t";
-        } else if (ch == '"' || ch == '\\') {
-            strOut += '\\';
-            strOut += static_cast<char>(ch);
-        } else if (IsControl(ch)) {
-            strOut += Escaped(ch);
-        } else if (ch < 0x80) {
-            strOut += static_cast<char>(ch);
-        } else {
-            std::string strPair;
-            if (i + 1 < strGbk.size()) {
-                const unsigned char chTrail = static_cast<unsigned char>(strGbk[i + 1]);
-                if (toolsupport::IsGbkPair(ch, chTrail))
-                    strPair = toolsupport::GbkPairToUtf8(ch, chTrail);
-            }
-            if (strPair.empty()) {
-                strOut += Escaped(ch);   // no GBK character: shown, never sent raw
-            } else {
-                strOut += strPair;
-                ++i;
-            }
-        }
+    // A long text is quoted in part (its first kMaxShownChars characters), so
+    // that a message stays a line whatever the data.
+    size_t nCut = 0;
+    for (int nChars = 0; nCut < strGbk.size() && nChars < kMaxShownChars; ++nChars) {
+        const unsigned char ch = static_cast<unsigned char>(strGbk[nCut]);
+        const bool bPair = ch >= 0x80 && nCut + 1 < strGbk.size() &&
+                           toolsupport::IsGbkPair(ch, static_cast<unsigned char>(strGbk[nCut + 1]));
+        nCut += bPair ? 2 : 1;
     }
-    if (i >= strGbk.size())
-        return strOut + "\"";
-    // A long text is quoted in part: a message stays a line, whatever the data.
+    // The rules every tool prints data texts by.
+    if (nCut >= strGbk.size())
+        return toolsupport::QuotedGbk(strGbk);
+    std::string strOut = toolsupport::QuotedGbk(strGbk.substr(0, nCut));
+    strOut.pop_back();   // the closing quote goes after the ellipsis
     return strOut + "\xE2\x80\xA6\" (" + Grouped(strGbk.size()) + " bytes)";
 }
 

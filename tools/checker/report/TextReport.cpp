@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/checker/engine/Findings.h"
+#include "tools/common/TerminalText.h"
 
 namespace checker {
 
@@ -96,7 +97,7 @@ void RenderFolder(const FolderReport& report, const TextOptions& options, std::s
         vecDone[f.nCause] = true;
         // A finding about a whole file is placed at its start, so that
         // file:line:column matchers keep it.
-        std::string strPlace = ShownPath(report, f.strFile);
+        std::string strPlace = toolsupport::ShownName(ShownPath(report, f.strFile));
         strPlace += ':' + std::to_string(f.nLine > 0 ? f.nLine : 1);
         strPlace += ':' + std::to_string(f.nColumn > 0 ? f.nColumn : 1);
         strOut += Coloured(strPlace, kBold, options.bColor);
@@ -144,9 +145,10 @@ std::string SummaryLine(const FolderReport& report)
     const std::string strSuppressed =
         report.nSuppressed == 0 ? "" : Grouped(report.nSuppressed) + " suppressed";
     if (report.vecFindings.empty())
-        return report.strFolder + ": no findings in the four data files" +
+        return toolsupport::ShownName(report.strFolder) + ": no findings in the four data files" +
                (strSuppressed.empty() ? "" : " (" + strSuppressed + ")");
-    return Counted(report.vecFindings.size(), "finding") + " in " + report.strFolder + ": " +
+    return Counted(report.vecFindings.size(), "finding") + " in " +
+           toolsupport::ShownName(report.strFolder) + ": " +
            Counted(nErrors, "error") + ", " + Counted(nWarnings, "warning") +
            (strSuppressed.empty() ? "" : ", " + strSuppressed);
 }

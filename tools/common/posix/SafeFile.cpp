@@ -1,6 +1,6 @@
 // Input and output files on POSIX systems: open(2) without blocking, fstat
 // before reading, O_CREAT | O_EXCL | O_NOFOLLOW temporaries locked by their
-// writer while it lives, fsync, rename.
+// writer while it lives and marked as a tool's own, fsync, rename.
 #include "tools/common/SafeFile.h"
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/posix/DescriptorIo.h"
@@ -208,22 +209,37 @@ bool OutputMode(const std::string& strPath, mode_t& mode, std::string& strReason
     return false;
 }
 
-// Whether the descriptor is still the file of that name in the folder (a
-// cleaner may have removed the name before its writer locked it).
-bool StillNamed(int fdFolder, const char* pszName, int fd)
+using platform::posixio::LockIfStillNamed;
+
+// Marks the new temporary as a tool's own; false when the file system keeps
+// no such attribute (the temporary is then never swept, only left).
+bool MarkTemporary(int fd)
 {
-    struct stat stOpen;
-    struct stat stNamed;
-    return ::fstat(fd, &stOpen) == 0 &&
-           ::fstatat(fdFolder, pszName, &stNamed, AT_SYMLINK_NOFOLLOW) == 0 &&
-           stOpen.st_dev == stNamed.st_dev && stOpen.st_ino == stNamed.st_ino;
+    return ::fsetxattr(fd, kTempMarkName, kTempMarkValue, sizeof(kTempMarkValue) - 1, 0) == 0;
+}
+
+// Takes the mark off a written temporary; false with errno set when the
+// system refuses (no mark, or no attributes at all, is no failure).
+bool UnmarkTemporary(int fd)
+{
+    return ::fremovexattr(fd, kTempMarkName) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
+// Whether the open file carries the temporaries' mark.
+bool IsMarkedTemporary(int fd)
+{
+    char szValue[sizeof(kTempMarkValue)] = {};
+    const ssize_t nLen = ::fgetxattr(fd, kTempMarkName, szValue, sizeof(szValue));
+    return nLen == static_cast<ssize_t>(sizeof(kTempMarkValue) - 1) &&
+           std::memcmp(szValue, kTempMarkValue, sizeof(kTempMarkValue) - 1) == 0;
 }
 
 // Removes the temporaries in the folder whose writer is gone: a writer holds
-// the lock of its temporary from its creation to its rename, so a temporary
-// whose lock can be taken was left by a writer that died (kill -9, a crash).
-// Links and other files are left alone; without the right to write the
-// folder nothing is removed.
+// the lock of its temporary from its creation to its rename, so a marked
+// temporary whose lock can be taken was left by a writer that died (kill -9,
+// a crash). Files without the mark (a user's own of that name), links and
+// other files are left alone; without the right to write the folder nothing
+// is removed.
 void RemoveAbandonedTemporaries(const std::string& strFolder)
 {
     const int fdFolder = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -245,8 +261,8 @@ void RemoveAbandonedTemporaries(const std::string& strFolder)
         if (fd < 0)
             continue;
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            StillNamed(fdFolder, pEntry->d_name, fd))
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IsMarkedTemporary(fd) &&
+            LockIfStillNamed(fdFolder, pEntry->d_name, fd))
             ::unlinkat(fdFolder, pEntry->d_name, 0);
         ::close(fd);
     }
@@ -274,10 +290,11 @@ int CreateTemporary(const std::string& strFolder, const TempNamer& pick, std::st
         }
         // A cleaner that met the name before the lock was taken holds the
         // lock or has removed the name: another name then.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(AT_FDCWD, strTemp.c_str(), fd)) {
+        if (!LockIfStillNamed(AT_FDCWD, strTemp.c_str(), fd)) {
             ::close(fd);
             continue;
         }
+        (void)MarkTemporary(fd);
         return fd;
     }
     strReason = "cannot create a temporary file in '" + strFolder + "': every name was taken";
@@ -300,8 +317,11 @@ bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
     if (fd < 0)
         return false;
     int nError = 0;
+    // The output carries no mark of the temporary it was: the mark goes once
+    // the bytes are in, before the sync (a file system without the attribute
+    // has none to remove).
     if (::fchmod(fd, mode) != 0 || !platform::posixio::WriteAll(fd, strBytes.data(), strBytes.size()) ||
-        ::fsync(fd) != 0)
+        !UnmarkTemporary(fd) || ::fsync(fd) != 0)
         nError = errno != 0 ? errno : EIO;
     if (nError == 0 && ::rename(strTemp.c_str(), strPath.c_str()) != 0)
         nError = errno;
