@@ -6,6 +6,7 @@
 //   vel_checker [FOLDER] --state                 what the client holds after loading
 //   vel_checker [FOLDER] --mode N --effect NAME
 //   vel_checker [FOLDER] --mode N --ani FILE TITLE
+//   vel_checker --lsp                            the language server, on stdin/stdout
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "tools/checker/engine/ClientState.h"
 #include "tools/checker/engine/ClientView.h"
 #include "tools/checker/engine/FolderCheck.h"
+#include "tools/checker/lsp/RunServer.h"
 #include "tools/checker/report/HtmlReport.h"
 #include "tools/checker/report/JsonReport.h"
 #include "tools/checker/report/SarifReport.h"
@@ -223,6 +225,9 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     CLI::Option* pAni = app.add_option("--ani", options.vecAni, "animation file and title to resolve")
                             ->expected(2)
                             ->needs(pMode);
+    bool bLsp = false;
+    app.add_flag("--lsp", bLsp, "serve the Language Server Protocol on stdin and "
+                                     "stdout, for editors (docs/editors.md)");
     pEffect->excludes(pAni);
     pMode->excludes(pState)->excludes(pJson);
     try {
@@ -238,6 +243,14 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     options.format = kFormats.at(strFormat);
     if (argc > 0 && argv[0] != nullptr)
         options.strProgram = argv[0];
+    if (bLsp) {
+        if (argc > 2) {
+            err << "--lsp takes no other option or folder\n";
+            return kExitUnreadable;
+        }
+        return lsp::RunStdioServer(
+            ChecksDocsUri(toolsupport::ProgramFolder(options.strProgram.c_str())));
+    }
     if (options.vecFolders.empty())
         options.vecFolders.push_back(".");
     // "" would read as the working folder, and its report would name no folder.

@@ -1,5 +1,7 @@
 #include "tools/checker/engine/FolderCheck.h"
 
+#include <algorithm>
+
 
 #include "tools/checker/engine/Checks.h"
 #include "tools/checker/engine/Findings.h"
@@ -39,21 +41,66 @@ int ExitOf(const FolderReport& report)
     return report.vecFindings.empty() ? 0 : 1;
 }
 
+// Adds the caller's findings to the checks', each file's as one more cause,
+// and puts them all back in file, line and column order.
+void AddCallersFindings(FolderReport& report, std::vector<Finding> vecCallers)
+{
+    if (vecCallers.empty())
+        return;
+    std::size_t nNextCause = 0;
+    for (const Finding& finding : report.vecFindings)
+        nNextCause = std::max(nNextCause, finding.nCause + 1);
+    for (Finding& finding : vecCallers) {
+        finding.nCause = nNextCause + static_cast<std::size_t>(FileIndex(report, finding.strFile) + 1);
+        report.vecFindings.push_back(std::move(finding));
+    }
+    std::stable_sort(report.vecFindings.begin(), report.vecFindings.end(),
+                     [&report](const Finding& a, const Finding& b) {
+                         const auto nA = static_cast<std::size_t>(FileIndex(report, a.strFile));
+                         const auto nB = static_cast<std::size_t>(FileIndex(report, b.strFile));
+                         if (nA != nB)
+                             return nA < nB;
+                         return a.nLine != b.nLine ? a.nLine < b.nLine : a.nColumn < b.nColumn;
+                     });
+}
+
 } // namespace
 
 FolderReport CheckFolder(const std::string& strFolder, const std::function<void()>& whileLoaded)
 {
-    FolderReport report;
-    report.strFolder = strFolder;
-    report.strError = FolderProblem(strFolder);
-    if (!report.strError.empty()) {
+    const std::string strProblem = FolderProblem(strFolder);
+    if (!strProblem.empty()) {
+        FolderReport report;
+        report.strFolder = strFolder;
+        report.strError = strProblem;
         report.nExit = 2;
         return report;
     }
     // Opened relative to the folder, as the client opens them from its working folder.
-    std::vector<toolsupport::InputFile> vecInputs;
+    std::vector<GivenFile> vecGiven;
     for (const char* pszFile : kClientFiles)
-        vecInputs.push_back(toolsupport::ReadInputFileAt(strFolder, pszFile));
+        vecGiven.push_back(GivenFile{pszFile, toolsupport::ReadInputFileAt(strFolder, pszFile), {}});
+    return CheckGivenFiles(strFolder, std::move(vecGiven), whileLoaded);
+}
+
+FolderReport CheckGivenFiles(const std::string& strFolder, std::vector<GivenFile> vecGiven,
+                             const std::function<void()>& whileLoaded)
+{
+    FolderReport report;
+    report.strFolder = strFolder;
+    // In check order; kClientFiles' own names, which the checks take.
+    std::vector<const char*> vecNames;
+    std::vector<toolsupport::InputFile> vecInputs;
+    std::vector<Finding> vecCallers;
+    for (const char* pszFile : kClientFiles)
+        for (GivenFile& given : vecGiven)
+            if (given.strFile == pszFile) {
+                vecNames.push_back(pszFile);
+                vecInputs.push_back(std::move(given.input));
+                for (Finding& finding : given.vecFindings)
+                    vecCallers.push_back(std::move(finding));
+                break;
+            }
 
     FindingSink sink;
     {
@@ -63,8 +110,8 @@ FolderReport CheckFolder(const std::string& strFolder, const std::function<void(
         toolsupport::ScratchFolder scratch("vel-checker-");
         for (size_t i = 0; i < vecInputs.size(); ++i) {
             if (vecInputs[i].state == toolsupport::InputState::Read &&
-                !scratch.Put(kClientFiles[i], vecInputs[i].strBytes)) {
-                report.strError = "cannot write a scratch copy of " + std::string(kClientFiles[i]);
+                !scratch.Put(vecNames[i], vecInputs[i].strBytes)) {
+                report.strError = "cannot write a scratch copy of " + std::string(vecNames[i]);
                 report.nExit = 2;
                 return report;
             }
@@ -73,7 +120,7 @@ FolderReport CheckFolder(const std::string& strFolder, const std::function<void(
         if (whileLoaded)
             whileLoaded();
         for (size_t i = 0; i < vecInputs.size(); ++i) {
-            const char* pszFile = kClientFiles[i];
+            const char* pszFile = vecNames[i];
             if (vecInputs[i].state == toolsupport::InputState::Read)
                 CheckFile(pszFile, vecInputs[i].strBytes, sink);
             else
@@ -84,16 +131,23 @@ FolderReport CheckFolder(const std::string& strFolder, const std::function<void(
     }
     for (size_t i = 0; i < vecInputs.size(); ++i) {
         SourceFile file;
-        file.strFile = kClientFiles[i];
+        file.strFile = vecNames[i];
         file.bRead = vecInputs[i].state == toolsupport::InputState::Read;
         if (file.bRead)
             file.strBytes = std::move(vecInputs[i].strBytes);
         report.vecFiles.push_back(std::move(file));
     }
     report.vecFindings = sink.Take();
+    AddCallersFindings(report, std::move(vecCallers));
     ApplySuppressions(report);
     report.nExit = ExitOf(report);
     return report;
+}
+
+std::vector<std::string> FilesDependingOn(const std::string& strFile)
+{
+    // Each file's checks replay the client's read of that file alone.
+    return {strFile};
 }
 
 } // namespace checker

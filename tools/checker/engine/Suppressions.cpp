@@ -133,6 +133,14 @@ bool IsAboutSuppression(const Finding& finding)
 
 } // namespace
 
+SuppressionForm SuppressionOf(const SourceLine& line)
+{
+    Suppression suppression;
+    if (line.kind != LineKind::Comment || !ParseSuppression(line, suppression))
+        return SuppressionForm::None;
+    return suppression.bWholeFile ? SuppressionForm::WholeFile : SuppressionForm::NextLine;
+}
+
 void ApplySuppressions(FolderReport& report)
 {
     FindingSink sink;
