@@ -175,6 +175,8 @@ std::vector<std::string> Server::Handle(const std::string& strBody)
     }
     try {
         vecOut.push_back(ResultBody(id, Request(strMethod, params)));
+    } catch (const UnknownMethod& e) {
+        vecOut.push_back(ErrorBody(id, kMethodNotFound, "no such method: " + e.strMethod));
     } catch (const ParamsError& e) {
         vecOut.push_back(ErrorBody(id, kInvalidParams, e.strWhat));
     } catch (const json::exception& e) {
@@ -206,7 +208,7 @@ json Server::Request(const std::string& strMethod, const json& params)
         return Symbols(params);
     if (strMethod == "textDocument/completion")
         return Completion(params);
-    throw std::out_of_range(strMethod);
+    throw UnknownMethod{strMethod};
 }
 
 json Server::Initialize(const json& params)

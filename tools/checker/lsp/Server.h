@@ -27,6 +27,11 @@ enum ErrorCode {
     kRequestCancelled     = -32800
 };
 
+// A request of a method the server does not serve.
+struct UnknownMethod {
+    std::string strMethod;
+};
+
 // Where a request's params are missing or of the wrong type.
 struct ParamsError {
     std::string strWhat;
