@@ -340,7 +340,7 @@ json Server::Hover(const json& params)
     if (pLine == nullptr)
         return nullptr;
     const std::size_t nAt = text.GbkOfUtf8(text.Utf8Of(position, m_encoding)) - text.GbkOfPlace(nLine, 0);
-    std::string strMarkdown;
+    std::string strMarkdown;   // UTF-8: the data file's texts go in through Code()
     if (SuppressionOf(*pLine) != SuppressionForm::None) {
         const Rule* pRule = FindRule(WordAt(text.GbkLine(nLine), nAt));
         if (pRule == nullptr)
@@ -389,7 +389,7 @@ json Server::Hover(const json& params)
                            " counts.\n";
     }
     const std::size_t nStart = text.GbkOfPlace(nLine, 0);
-    return {{"contents", {{"kind", "markdown"}, {"value", toolsupport::GbkToUtf8(strMarkdown)}}},
+    return {{"contents", {{"kind", "markdown"}, {"value", strMarkdown}}},
             {"range", RangeJson(text, text.Utf8OfGbk(nStart), text.Utf8OfGbk(nStart + pLine->strLine.size()),
                                 m_encoding)}};
 }
