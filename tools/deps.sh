@@ -21,6 +21,9 @@ command -v npm >/dev/null 2>&1 || packages="$packages npm"
 # The HTML report's browser checks: Debian's chromium, driven by puppeteer-core
 # and axe-core from npm (tests/browser), which download no browser.
 packages="$packages chromium"
+# The checker's language server: Debian's Neovim drives it headless, and an
+# npm client of the protocol (tests/lsp) checks its errors.
+packages="$packages neovim"
 export PUPPETEER_SKIP_DOWNLOAD=1
 [ "${1:-}" = "native" ] && packages="$native"
 
@@ -56,4 +59,4 @@ if [ -n "$missing" ]; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
-[ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; }
+[ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; npm_ci tests/lsp; }
