@@ -35,16 +35,16 @@ const std::size_t kMaxCompletions = 1000;
 
 // A buffer's lines and sections by the reader's line model.
 struct Layout {
-    std::unique_ptr<SourceText> pText;
-    SourceLayout                sections;
+    std::shared_ptr<const SourceText> pLines;
+    SourceLayout                      sections;
 };
 
 // The layout of a buffer's GBK bytes.
 Layout LayoutOf(const BufferText& text)
 {
     Layout layout;
-    layout.pText = std::make_unique<SourceText>(text.Gbk());
-    layout.sections = GroupSections(layout.pText->Lines());
+    layout.pLines = std::make_shared<const SourceText>(text.Gbk());
+    layout.sections = GroupSections(layout.pLines->Lines());
     return layout;
 }
 
@@ -63,7 +63,7 @@ const SourceSection* SectionAt(const SourceLayout& layout, int nLine)
 // The line of a 1-based number, or null.
 const SourceLine* LineAt(const Layout& layout, int nLine)
 {
-    const std::vector<SourceLine>& vecLines = layout.pText->Lines();
+    const std::vector<SourceLine>& vecLines = layout.pLines->Lines();
     if (nLine < 1 || nLine > static_cast<int>(vecLines.size()))
         return nullptr;
     return &vecLines[static_cast<std::size_t>(nLine - 1)];
@@ -261,7 +261,7 @@ json SuppressLineEdit(const BufferText& text, const Layout& layout, int nLine, c
 json SuppressFileEdit(const BufferText& text, const Layout& layout, const std::string& strCode,
                       PositionEncoding encoding)
 {
-    for (const SourceLine& line : layout.pText->Lines())
+    for (const SourceLine& line : layout.pLines->Lines())
         if (SuppressionOf(line) == SuppressionForm::WholeFile)
             return InsertAt(text, EndOfText(text, line.nLine), " " + strCode, encoding);
     return InsertAt(text, 0, "; vl-disable-file " + strCode + LineEndOf(text), encoding);
@@ -292,13 +292,17 @@ json Server::LineLocation(const FileKey& key, int nLine)
             {"range", RangeJson(text, text.Utf8OfGbk(nStart), text.Utf8OfGbk(nEnd), m_encoding)}};
 }
 
-json Server::CountingPlace(const FileKey& key, const Finding& finding)
+json Server::CountingPlace(const FileKey& key, const Finding& finding, std::shared_ptr<const SourceText>& pLines)
 {
     const std::string strCode = finding.pRule->pszCode;
     if (strCode != "VL304" && strCode != "VL401" && strCode != "VL505")
         return nullptr;
     const FileState& file = m_workspace.Get(key);
-    const Layout layout = LayoutOf(*file.pText);
+    if (pLines == nullptr)
+        pLines = std::make_shared<const SourceText>(file.pText->Gbk());
+    Layout layout;
+    layout.pLines = pLines;
+    layout.sections = GroupSections(pLines->Lines());
     const SourceSection* pSection = SectionAt(layout.sections, finding.nLine);
     const SourceLine* pLine = LineAt(layout, finding.nLine);
     if (pSection == nullptr || pLine == nullptr)
@@ -504,7 +508,7 @@ json Server::Symbols(const json& params)
         return str.empty() ? std::string("(no name)") : str;
     };
     if (key.strFile == kChangeFile) {
-        for (const SourceLine& line : layout.pText->Lines())
+        for (const SourceLine& line : layout.pLines->Lines())
             if (line.kind == LineKind::Data || line.kind == LineKind::Header)
                 symbols.push_back({{"name", named(std::string(line.strText))},
                                    {"kind", kSymbolConstant},

@@ -257,6 +257,7 @@ const FileState* Server::Document(const json& params, FileKey& key)
 static std::string AppliedChanges(const BufferText& before, const json& changes, PositionEncoding encoding)
 {
     std::string strText = before.Utf8();
+    bool bFirst = true;
     for (const json& change : changes) {
         if (!change.is_object() || !change.contains("text") || !change["text"].is_string())
             throw ParamsError{"contentChanges: each needs a text"};
@@ -264,12 +265,21 @@ static std::string AppliedChanges(const BufferText& before, const json& changes,
             strText = change["text"].get<std::string>();
             continue;
         }
-        const BufferText current(strText);
         const json& range = change["range"];
         const Position start{range.at("start").at("line").get<int>(), range.at("start").at("character").get<int>()};
         const Position end{range.at("end").at("line").get<int>(), range.at("end").at("character").get<int>()};
-        const std::size_t nBegin = current.Utf8Of(start, encoding);
-        const std::size_t nEnd = std::max(nBegin, current.Utf8Of(end, encoding));
+        // The first change's places are the buffer's; a later one's those of the text before it.
+        std::size_t nBegin = 0;
+        std::size_t nEnd = 0;
+        if (bFirst) {
+            nBegin = before.Utf8Of(start, encoding);
+            nEnd = std::max(nBegin, before.Utf8Of(end, encoding));
+        } else {
+            const BufferText current(strText);
+            nBegin = current.Utf8Of(start, encoding);
+            nEnd = std::max(nBegin, current.Utf8Of(end, encoding));
+        }
+        bFirst = false;
         strText.replace(nBegin, nEnd - nBegin, change["text"].get<std::string>());
     }
     return strText;
@@ -338,6 +348,7 @@ json Server::Diagnostics(const FileKey& key)
     const BufferText& text = *file.pText;
     const std::string strUri = file.bOpen ? file.strUri : UriOfFile(key);
     json diagnostics = json::array();
+    std::shared_ptr<const SourceText> pLines;
     // The places of each cause, so that listing them stays linear.
     std::map<std::size_t, std::vector<std::size_t>> mapCauses;
     for (std::size_t i = 0; i < file.vecFindings.size(); ++i) {
@@ -355,7 +366,7 @@ json Server::Diagnostics(const FileKey& key)
             {"source", "vel_checker"},
             {"message", FullText(finding)}};
         json related = json::array();
-        const json counts = CountingPlace(key, finding);
+        const json counts = CountingPlace(key, finding, pLines);
         if (!counts.is_null())
             related.push_back(counts);
         for (std::size_t k : mapCauses[finding.nCause]) {

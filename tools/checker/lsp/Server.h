@@ -5,12 +5,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tools/checker/engine/SourceLines.h"
 #include "tools/checker/lsp/BufferText.h"
 #include "tools/checker/lsp/Workspace.h"
 
@@ -69,7 +71,9 @@ private:
     nlohmann::json           Completion(const nlohmann::json& params);
     // The related place that counts for a repeat (the first key, the section
     // replaced, the entry that wins), or null.
-    nlohmann::json           CountingPlace(const FileKey& key, const Finding& finding);
+    // pLines: the file's lines, split at the first need and kept for the next call.
+    nlohmann::json           CountingPlace(const FileKey& key, const Finding& finding,
+                                           std::shared_ptr<const SourceText>& pLines);
     // A location of the protocol: a line of a folder's data file.
     nlohmann::json           LineLocation(const FileKey& key, int nLine);
 
