@@ -189,7 +189,7 @@ async function clientCases() {
     const cjkLine = lines.findIndex((l) => l.startsWith('[玩家头像一]'));
     const hover = await connection.sendRequest(rpc.HoverRequest.type,
       { textDocument: { uri }, position: { line: cjkLine, character: 3 } });
-    check(/entry `"Face1"`/.test(hover?.contents?.value) && /\| 1 \(800\) \| Ani1 \| `"Face1s"` \| 1 x 2 \| 3, 4 \|/.test(hover.contents.value),
+    check(/entry `Face1`/.test(hover?.contents?.value) && /\| 1 \(800\) \| Ani1 \| `Face1s` \| 1 x 2 \| 3, 4 \|/.test(hover.contents.value),
       'hover: what the manager gives for the CJK entry in each mode', hover);
 
     // The 1024 table: a repeated key's definition is its first line.

@@ -59,7 +59,7 @@ local ok, err = pcall(function()
   local answers = vim.lsp.buf_request_sync(buf, 'textDocument/hover', params(6, 2), 20000)
   local hover = answers and answers[client] and answers[client].result
   local text = hover and hover.contents and hover.contents.value or ''
-  check(text:find('| 1 (800) | Ani1 | `"升级"` | 48 x 60 | 0, 0 |', 1, true) ~= nil,
+  check(text:find('| 1 (800) | Ani1 | `升级` | 48 x 60 | 0, 0 |', 1, true) ~= nil,
         'hover: what the manager gives in each mode, the CJK title as Neovim shows it', text)
 
   -- Definition: the repeated Ani0 (line 13) jumps to the one that counts (line 12).

@@ -356,8 +356,8 @@ TEST_F(LspFolder, HoverDefinitionSymbolsCompletion)
     };
     // The change list's name: what each mode's table holds for it.
     const std::string strHover = at("textDocument/hover", strUri, 0, 1)["contents"]["value"];
-    EXPECT_NE(strHover.find("`\"Fire01\"` (line 1)"), std::string::npos) << strHover;
-    EXPECT_NE(strHover.find("| 2 (800) | My3DEffect800.ini | `\"Fire01_s\"` (line 1) | 0, -3, 0 |"), std::string::npos)
+    EXPECT_NE(strHover.find("`Fire01` (line 1)"), std::string::npos) << strHover;
+    EXPECT_NE(strHover.find("| 2 (800) | My3DEffect800.ini | `Fire01_s` (line 1) | 0, -3, 0 |"), std::string::npos)
         << strHover;
     // Its sections in both effect tables.
     const json definition = at("textDocument/definition", strUri, 0, 1);
@@ -370,7 +370,7 @@ TEST_F(LspFolder, HoverDefinitionSymbolsCompletion)
     Open("ini/AniSelection.ini", "[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni0=B 1 1 0 0\n\n; vl-disable-next-line VL\n");
     // A repeated key: the first one counts.
     EXPECT_EQ(at("textDocument/definition", strSelection, 3, 1)[0]["range"]["start"]["line"], 2);
-    EXPECT_NE(std::string(at("textDocument/hover", strSelection, 2, 1)["contents"]["value"]).find("| Ani0 | `\"A\"` | 1 x 1"),
+    EXPECT_NE(std::string(at("textDocument/hover", strSelection, 2, 1)["contents"]["value"]).find("| Ani0 | `A` | 1 x 1"),
               std::string::npos);
     const json symbols = Handle(Message(9, "textDocument/documentSymbol", {{"textDocument", {{"uri", strSelection}}}}))[0]["result"];
     ASSERT_EQ(symbols.size(), 2u);

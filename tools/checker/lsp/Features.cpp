@@ -123,10 +123,13 @@ std::string WordAt(const std::string& strLine, std::size_t nAt)
     return strLine.substr(nBegin, nEnd - nBegin);
 }
 
-// A name of a data file shown in markdown: quoted and escaped, inside a code span.
+// A name of a data file shown in markdown: escaped, inside a code span.
 std::string Code(const std::string& strGbk)
 {
     std::string str = Show(strGbk);
+    // Show() quotes the text; the code span marks it instead.
+    if (str.size() >= 2 && str.front() == '"' && str.back() == '"')
+        str = str.substr(1, str.size() - 2);
     std::replace(str.begin(), str.end(), '`', '\'');
     return "`" + str + "`";
 }
