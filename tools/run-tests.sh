@@ -66,6 +66,7 @@ step_bench_smoke() {
   cmake --build --preset bench -j "$jobs"
   build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
   build/bench/bin/vel_report_bench --vel_quick --benchmark_color=false
+  build/bench/bin/vel_lsp_bench --vel_quick --benchmark_color=false
 }
 step_linux_archives() {
   sh tests/install/deb.sh build/bench build/deb-test
