@@ -290,7 +290,7 @@ TEST_F(LspFolder, BufferFindingsAtTheirUtf16Places)
     // A character GBK lacks after CJK text, an unknown key, and a header
     // with text after it whose range ends after its CJK name.
     Open("ini/My3DEffect1024.ini",
-         "[Fire]\nTitle=\xE5\x8D\x87\xE7\xBA\xA7 \xF0\x9F\x98\x80\nTitel=1\n[\xE5\x8D\x87] x\n");
+         "[Fire]\nTitle=\xE5\x8D\x87\xE7\xBA\xA7 \xF0\x9F\x98\x80x\nTitel=1\n[\xE5\x8D\x87] x\n");
     ASSERT_EQ(Codes(), (std::vector<std::string>{"VL106", "VL303", "VL206"}));
     const json& emoji = m_diagnostics[0];
     EXPECT_EQ(emoji["range"]["start"], json({{"line", 1}, {"character", 9}}));

@@ -96,7 +96,8 @@ json FindingRange(const Finding& finding, const BufferText& text, PositionEncodi
     const std::size_t nColumn = finding.nColumn > 0 ? static_cast<std::size_t>(finding.nColumn - 1) : 0;
     if (finding.nLine > 0 && finding.nColumn > 0 && nColumn < strLine.size()) {
         nBegin = nColumn;
-        nEnd = TokenEnd(strLine, nColumn);
+        // A character GBK lacks stands alone (its "?" in the GBK bytes).
+        nEnd = std::string(finding.pRule->pszCode) == "VL106" ? nColumn + 1 : TokenEnd(strLine, nColumn);
     }
     return RangeJson(text, text.Utf8OfGbk(nLineStart + nBegin), text.Utf8OfGbk(nLineStart + nEnd),
                      encoding);
@@ -328,6 +329,10 @@ void Server::Notification(const std::string& strMethod, const json& params, std:
     } catch (const ParamsError&) {
         // A notification has no answer: a malformed one changes nothing.
     } catch (const json::exception&) {
+    } catch (const std::exception& e) {
+        // A check that could not run (no scratch folder, say): the editor's log says why.
+        vecOut.push_back(NotificationBody("window/logMessage",
+                                          {{"type", 1}, {"message", std::string("vel_checker: ") + e.what()}}));
     }
 }
 
