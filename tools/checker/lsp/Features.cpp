@@ -370,7 +370,8 @@ json Server::Hover(const json& params)
         if (key.strFile == kSelectionFile) {
             const SelectionRow* pRow = SelectionRowAt(view, pSection->pHeader->nLine);
             if (pRow == nullptr) {
-                strMarkdown = "**" + Code(strName) + "**: no entry of the selection table";
+                strMarkdown = "**" + Code(strName) + "**: no entry of the selection table (a group "
+                              "section, or one the read does not make an entry of)";
             } else {
                 strMarkdown = "**" + Code(strName) + "**: entry " + Code(pRow->strKey) + " of group " +
                               Code(pRow->strGroup) + "\n\n" + SelectionModes(view, *pRow);
