@@ -90,6 +90,39 @@ TEST(LspFix, EditsAfterCjkTextLandOnTheBufferPositions)
     }
 }
 
+TEST(LspUri, DataFilesOfFileUris)
+{
+    struct Case {
+        const char* pszUri;
+        bool        bDataFile;
+        const char* pszFolder;
+        const char* pszFile;
+    };
+    const Case aCases[] = {
+        {"file:///c/my%20client/ini/AniSelection.ini", true, "/c/my client", "ini/AniSelection.ini"},
+        {"file://localhost/c/%E5%8D%87/ini/EffectChange.ini", true, "/c/\xE5\x8D\x87", "ini/EffectChange.ini"},
+        {"file:///c/ini/notes.ini", false, "", ""},
+        {"file://server/c/ini/EffectChange.ini", false, "", ""},
+        {"file:///c/ini/EffectChange.ini?x", false, "", ""},
+        {"file:///c/%2/ini/EffectChange.ini", false, "", ""},
+        {"file:///c/%00/ini/EffectChange.ini", false, "", ""},
+        {"untitled:ini/EffectChange.ini", false, "", ""},
+        {"file:///ini/EffectChange.ini", false, "", ""},
+    };
+    for (const Case& c : aCases) {
+        checker::lsp::FileKey key;
+        ASSERT_EQ(checker::lsp::FileOfUri(c.pszUri, key), c.bDataFile) << c.pszUri;
+        if (c.bDataFile) {
+            EXPECT_EQ(key.strFolder, c.pszFolder);
+            EXPECT_EQ(key.strFile, c.pszFile);
+            // And back: the URI the server names the file by reads as the same file.
+            checker::lsp::FileKey again;
+            ASSERT_TRUE(checker::lsp::FileOfUri(checker::lsp::UriOfFile(key), again));
+            EXPECT_EQ(again.strFolder, key.strFolder);
+        }
+    }
+}
+
 // Gives its bytes a few at a time, as a pipe may.
 class ChunkSource : public checker::lsp::ByteSource {
 public:
