@@ -31,6 +31,9 @@ packages="$packages git
   diffoscope-minimal"
 # The tools' scratch folders as the system sees them made (tests/tools/scratch_syscalls.py).
 packages="$packages strace"
+# The checker's language server: Debian's Neovim drives it headless, and an
+# npm client of the protocol (tests/lsp) checks its errors.
+packages="$packages neovim"
 export PUPPETEER_SKIP_DOWNLOAD=1
 [ "${1:-}" = "native" ] && packages="$native"
 
@@ -66,4 +69,4 @@ if [ -n "$missing" ]; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
-[ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; }
+[ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; npm_ci tests/lsp; }

@@ -3,7 +3,7 @@
 # process at a time. A crash, a sanitizer report or a leak fails the run; the
 # input that caused it is kept in build/fuzz/artifacts/.
 #
-#   tools/fuzz.sh [seconds per target] [target...]     (default: 25 s, all nine)
+#   tools/fuzz.sh [seconds per target] [target...]     (default: 25 s, all ten)
 #
 # Inputs of the reader, loader, client, checker, veldat, demo copy and registry targets
 # may reach 64 KB (128 KB for the two that take four files), so lines over
@@ -19,7 +19,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 [ $# -gt 0 ] && shift
-targets="${*:-ini datfile format client registry logmsg checker dattool democopy}"
+targets="${*:-ini datfile format client registry logmsg checker dattool democopy lsp}"
 jobs="${VEL_JOBS:-2}"
 workers="${VEL_FUZZ_WORKERS:-1}"
 
@@ -39,7 +39,7 @@ for target in $targets; do
   work="$root/corpus/$target"
   mkdir -p "$work"
   case "$target" in
-    client|checker) max_len="-max_len=131072" ;;
+    client|checker|lsp) max_len="-max_len=131072" ;;
     ini|datfile|registry|dattool|democopy) max_len="-max_len=65536" ;;
     logmsg) max_len="-max_len=4096" ;;
     *) max_len="" ;;

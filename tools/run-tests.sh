@@ -37,6 +37,10 @@ step_sarif() {
 step_browser() {
   node tests/browser/check-report.mjs --checker build/native-asan/bin/vel_checker
 }
+step_lsp() {
+  node tests/lsp/check-protocol.mjs --checker build/native-asan/bin/vel_checker
+  sh tests/lsp/check-neovim.sh build/native-asan/bin/vel_checker
+}
 step_thread_test() {
   cmake --preset native-tsan
   cmake --build --preset native-tsan -j "$jobs" --target test_rel_string_threads
@@ -64,6 +68,7 @@ step_bench_smoke() {
   cmake --build --preset bench -j "$jobs"
   build/bench/bin/vel_bench --vel_quick --benchmark_min_time=0.01 --benchmark_color=false
   build/bench/bin/vel_report_bench --vel_quick --benchmark_color=false
+  build/bench/bin/vel_lsp_bench --vel_quick --benchmark_color=false
 }
 step_release() {
   VEL_JOBS="$jobs" sh tools/release.sh build/release
@@ -109,6 +114,7 @@ native-asan build (GCC, ASan + UBSan):step_native_build
 native-asan tests:step_native_tests
 checker SARIF through Microsoft's SARIF multitool:step_sarif
 checker HTML report in chromium (puppeteer-core, axe-core):step_browser
+checker language server (npm protocol client, Neovim headless):step_lsp
 thread test (Clang, TSan):step_thread_test
 fuzz smoke (Clang, libFuzzer):step_fuzz_smoke
 native-clang build and tests:step_clang_build

@@ -8,6 +8,7 @@
 //   vel_checker [FOLDER] --state                 what the client holds after loading
 //   vel_checker [FOLDER] --mode N --effect NAME
 //   vel_checker [FOLDER] --mode N --ani FILE TITLE
+//   vel_checker --lsp                            the language server, on stdin/stdout
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "tools/checker/engine/RuleDocs.h"
 #include "tools/checker/engine/RuleSelection.h"
 #include "tools/checker/report/GithubReport.h"
+#include "tools/checker/lsp/RunServer.h"
 #include "tools/checker/report/HtmlReport.h"
 #include "tools/checker/report/JsonReport.h"
 #include "tools/checker/report/SarifReport.h"
@@ -461,6 +463,9 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     CLI::Option* pAni = app.add_option("--ani", options.vecAni, "animation file and title to resolve")
                             ->expected(2)
                             ->needs(pMode);
+    bool bLsp = false;
+    app.add_flag("--lsp", bLsp, "serve the Language Server Protocol on stdin and "
+                                     "stdout, for editors (docs/editors.md)");
     pEffect->excludes(pAni);
     pMode->excludes(pState)->excludes(pJson);
     CLI::Option* pFix = app.add_flag("--fix", options.bFix,
@@ -523,6 +528,14 @@ int RunChecker(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     if (argc > 0 && argv[0] != nullptr)
         options.strProgram = argv[0];
+    if (bLsp) {
+        if (argc > 2) {
+            err << "--lsp takes no other option or folder\n";
+            return kExitUnreadable;
+        }
+        return lsp::RunStdioServer(
+            ChecksDocsUri(toolsupport::ProgramFolder(options.strProgram.c_str())));
+    }
     if (options.vecFolders.empty())
         options.vecFolders.push_back(".");
     // "" would read as the working folder, and its report would name no folder.

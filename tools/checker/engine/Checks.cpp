@@ -25,6 +25,18 @@ const char* const kChangeFile     = "ini/EffectChange.ini";
 const char* const kSelectionFile  = "ini/AniSelection.ini";
 const char* const kClientFiles[4] = {kEffectFile1024, kEffectFile800, kChangeFile, kSelectionFile};
 
+const std::vector<std::string>& EffectKeys()
+{
+    static const std::vector<std::string> s_vecKeys = {"Title", "OffsetX", "OffsetY", "OffsetZ"};
+    return s_vecKeys;
+}
+
+const std::vector<std::string>& SelectionKeys()
+{
+    static const std::vector<std::string> s_vecKeys = {"Ani0", "Ani1", "Ani2"};
+    return s_vecKeys;
+}
+
 namespace {
 
 // The number of elements of a container, for messages.
@@ -452,7 +464,7 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingS
     CheckBeforeFirst(pszFile, layout, findings);
 
     const EffectReplay replay = ReplayEffectTable(pszFile);
-    const std::vector<std::string> vecKeys = {"Title", "OffsetX", "OffsetY", "OffsetZ"};
+    const std::vector<std::string>& vecKeys = EffectKeys();
     std::map<std::string, int> mapSeen;
     for (size_t i = 0; i < layout.vecSections.size(); ++i) {
         const SourceSection& section = layout.vecSections[i];
@@ -765,7 +777,7 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                      "the file has text but no section" VL_THEN "the read fails");
         return;
     }
-    const std::vector<std::string> vecKeys = {"Ani0", "Ani1", "Ani2"};
+    const std::vector<std::string>& vecKeys = SelectionKeys();
     std::map<EntryKey, int> mapEntries;
     std::string strGroup;
     for (size_t i = 0; i < replay.vecRoles.size() && i < layout.vecSections.size(); ++i) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/checker/engine/Findings.h"
 
@@ -17,6 +18,11 @@ extern const char* const kChangeFile;
 extern const char* const kSelectionFile;
 // The four, in the order the checker reads and checks them.
 extern const char* const kClientFiles[4];
+
+// The keys an effect section takes (Title, OffsetX..Z) and those of a
+// selection entry (Ani0..Ani2), in the order an author writes them.
+const std::vector<std::string>& EffectKeys();
+const std::vector<std::string>& SelectionKeys();
 
 // Each check takes the file's bytes and adds what it finds; the replay of
 // the client's read opens the same file below the working directory.

@@ -23,6 +23,11 @@ const std::vector<Rule> kRules = {
     {"VL105", "byte-order-mark", Severity::Error, "A data file starts with a UTF-8 byte-order mark.",
      "The client reads the mark as part of the first line. Save the file as GBK without the "
      "mark."},
+    {"VL106", "not-in-gbk", Severity::Error,
+     "An editor's text holds a character that GBK cannot hold.",
+     "The file is saved as GBK (code page 936), which has no byte for the character: the "
+     "editor refuses to save it or writes another, and the client never reads it. Write a "
+     "character that GBK holds."},
     {"VL201", "cr-line-ends", Severity::Error, "Lines end with CR alone.",
      "After a CR the reader skips one byte (the LF it expects), so the first byte of each "
      "following line is lost. Save the file with CR LF or LF line ends."},

@@ -1,5 +1,7 @@
 #include "tools/checker/engine/FolderCheck.h"
 
+#include <algorithm>
+#include <iterator>
 
 #include "tools/checker/engine/Checks.h"
 #include "tools/checker/engine/Findings.h"
@@ -27,6 +29,83 @@ std::string FolderProblem(const std::string& strFolder)
     default:
         return "is not a folder";
     }
+}
+
+// Adds the caller's findings to the checks', each file's as one more cause,
+// and puts them all back in file, line and column order.
+void AddCallersFindings(FolderReport& report, std::vector<Finding> vecCallers)
+{
+    if (vecCallers.empty())
+        return;
+    std::size_t nNextCause = 0;
+    for (const Finding& finding : report.vecFindings)
+        nNextCause = std::max(nNextCause, finding.nCause + 1);
+    for (Finding& finding : vecCallers) {
+        finding.nCause = nNextCause + static_cast<std::size_t>(FileIndex(report, finding.strFile) + 1);
+        report.vecFindings.push_back(std::move(finding));
+    }
+    std::stable_sort(report.vecFindings.begin(), report.vecFindings.end(),
+                     [&report](const Finding& a, const Finding& b) {
+                         const auto nA = static_cast<std::size_t>(FileIndex(report, a.strFile));
+                         const auto nB = static_cast<std::size_t>(FileIndex(report, b.strFile));
+                         if (nA != nB)
+                             return nA < nB;
+                         return a.nLine != b.nLine ? a.nLine < b.nLine : a.nColumn < b.nColumn;
+                     });
+}
+
+// Checks the named files from their bytes as read (vecNames[i] is one of
+// kClientFiles, in check order), adds the caller's findings, then applies
+// the suppressions and the rule selection.
+FolderReport CheckFiles(const std::string& strFolder, const std::vector<const char*>& vecNames,
+                        std::vector<toolsupport::InputFile> vecInputs,
+                        std::vector<Finding> vecCallers, const RuleSelection& selection,
+                        const std::function<void()>& whileLoaded)
+{
+    FolderReport report;
+    report.strFolder = strFolder;
+
+    FindingSink sink;
+    {
+        // The library logs into "./debug/": a scratch working directory keeps
+        // that out of the client folder, and a file the checker could not read
+        // is absent for it, as it is for the client.
+        toolsupport::ScratchFolder scratch("vel-checker-");
+        for (size_t i = 0; i < vecInputs.size(); ++i) {
+            if (vecInputs[i].state == toolsupport::InputState::Read &&
+                !scratch.Put(vecNames[i], vecInputs[i].strBytes)) {
+                report.strError = "cannot write a scratch copy of " + std::string(vecNames[i]);
+                report.nExit = 2;
+                return report;
+            }
+        }
+        // First, so that the state's log holds what the library logged, not the checks' replays.
+        if (whileLoaded)
+            whileLoaded();
+        for (size_t i = 0; i < vecInputs.size(); ++i) {
+            const char* pszFile = vecNames[i];
+            if (vecInputs[i].state == toolsupport::InputState::Read)
+                CheckFile(pszFile, vecInputs[i].strBytes, sink);
+            else
+                sink.Add(pszFile, Place(), "VL101", "%s" VL_THEN "%s",
+                         toolsupport::DescribeInput(vecInputs[i]).c_str(),
+                         ConsequenceOfNoFile(pszFile));
+        }
+    }
+    for (size_t i = 0; i < vecInputs.size(); ++i) {
+        SourceFile file;
+        file.strFile = vecNames[i];
+        file.bRead = vecInputs[i].state == toolsupport::InputState::Read;
+        if (file.bRead)
+            file.strBytes = vecInputs[i].strBytes;
+        report.vecFiles.push_back(std::move(file));
+    }
+    report.vecFindings = sink.Take();
+    AddCallersFindings(report, std::move(vecCallers));
+    ApplySuppressions(report);
+    ApplySelection(report, selection);
+    report.nExit = FolderExit(report);
+    return report;
 }
 
 } // namespace
@@ -61,55 +140,42 @@ FolderReport CheckFolder(const std::string& strFolder, const std::function<void(
 FolderReport CheckInputs(const FolderInputs& inputs, const RuleSelection& selection,
                          const std::function<void()>& whileLoaded)
 {
-    FolderReport report;
-    report.strFolder = inputs.strFolder;
-    report.strError = inputs.strError;
-    if (!report.strError.empty()) {
+    if (!inputs.strError.empty()) {
+        FolderReport report;
+        report.strFolder = inputs.strFolder;
+        report.strError = inputs.strError;
         report.nExit = 2;
         return report;
     }
-    const std::vector<toolsupport::InputFile>& vecInputs = inputs.vecInputs;
+    const std::vector<const char*> vecNames(std::begin(kClientFiles), std::end(kClientFiles));
+    return CheckFiles(inputs.strFolder, vecNames, inputs.vecInputs, {}, selection, whileLoaded);
+}
 
-    FindingSink sink;
-    {
-        // The library logs into "./debug/": a scratch working directory keeps
-        // that out of the client folder, and a file the checker could not read
-        // is absent for it, as it is for the client.
-        toolsupport::ScratchFolder scratch("vel-checker-");
-        for (size_t i = 0; i < vecInputs.size(); ++i) {
-            if (vecInputs[i].state == toolsupport::InputState::Read &&
-                !scratch.Put(kClientFiles[i], vecInputs[i].strBytes)) {
-                report.strError = "cannot write a scratch copy of " + std::string(kClientFiles[i]);
-                report.nExit = 2;
-                return report;
+FolderReport CheckGivenFiles(const std::string& strFolder, std::vector<GivenFile> vecGiven,
+                             const std::function<void()>& whileLoaded,
+                             const RuleSelection& selection)
+{
+    // In check order; kClientFiles' own names, which the checks take.
+    std::vector<const char*> vecNames;
+    std::vector<toolsupport::InputFile> vecInputs;
+    std::vector<Finding> vecCallers;
+    for (const char* pszFile : kClientFiles)
+        for (GivenFile& given : vecGiven)
+            if (given.strFile == pszFile) {
+                vecNames.push_back(pszFile);
+                vecInputs.push_back(std::move(given.input));
+                for (Finding& finding : given.vecFindings)
+                    vecCallers.push_back(std::move(finding));
+                break;
             }
-        }
-        // First, so that the state's log holds what the library logged, not the checks' replays.
-        if (whileLoaded)
-            whileLoaded();
-        for (size_t i = 0; i < vecInputs.size(); ++i) {
-            const char* pszFile = kClientFiles[i];
-            if (vecInputs[i].state == toolsupport::InputState::Read)
-                CheckFile(pszFile, vecInputs[i].strBytes, sink);
-            else
-                sink.Add(pszFile, Place(), "VL101", "%s" VL_THEN "%s",
-                         toolsupport::DescribeInput(vecInputs[i]).c_str(),
-                         ConsequenceOfNoFile(pszFile));
-        }
-    }
-    for (size_t i = 0; i < vecInputs.size(); ++i) {
-        SourceFile file;
-        file.strFile = kClientFiles[i];
-        file.bRead = vecInputs[i].state == toolsupport::InputState::Read;
-        if (file.bRead)
-            file.strBytes = vecInputs[i].strBytes;
-        report.vecFiles.push_back(std::move(file));
-    }
-    report.vecFindings = sink.Take();
-    ApplySuppressions(report);
-    ApplySelection(report, selection);
-    report.nExit = FolderExit(report);
-    return report;
+    return CheckFiles(strFolder, vecNames, std::move(vecInputs), std::move(vecCallers), selection,
+                      whileLoaded);
+}
+
+std::vector<std::string> FilesDependingOn(const std::string& strFile)
+{
+    // Each file's checks replay the client's read of that file alone.
+    return {strFile};
 }
 
 } // namespace checker

@@ -39,4 +39,22 @@ FolderReport CheckFolder(const std::string& strFolder,
 // read, else 1 when anything was found, else 0.
 int          FolderExit(const FolderReport& report);
 
+// One data file of a folder as a caller holds it: its bytes (an editor's
+// buffer, say), or why it could not be read.
+struct GivenFile {
+    std::string            strFile;   // one of the four, "ini/AniSelection.ini"
+    toolsupport::InputFile input;
+    std::vector<Finding>   vecFindings;   // the caller's own findings of it, suppressed like the checks'
+};
+
+// Checks the given files of strFolder from the bytes given, as CheckFolder
+// checks files it read; only those files are in the report (vecFiles and
+// vecFindings), in check order. A name that is none of the four is skipped.
+FolderReport CheckGivenFiles(const std::string& strFolder, std::vector<GivenFile> vecGiven,
+                             const std::function<void()>& whileLoaded = nullptr,
+                             const RuleSelection& selection = RuleSelection());
+
+// The files whose findings change when strFile's bytes do, strFile first.
+std::vector<std::string> FilesDependingOn(const std::string& strFile);
+
 } // namespace checker

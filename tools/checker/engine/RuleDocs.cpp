@@ -18,6 +18,7 @@ const RuleExampleText kExamples[] = {
     {"VL103", "ini/AniSelection.ini holds a picture"},
     {"VL104", "[火球]        ; saved as UTF-8: the client reads three other characters"},
     {"VL105", "EF BB BF [Fire]   ; the mark makes the first header no header"},
+    {"VL106", "Title=Fire\xE2\x99\xA5   ; typed in an editor: GBK has no heart sign"},
     {"VL201", "[Fire]<CR>Title=Fire01<CR>   ; the client reads \"itle=Fire01\""},
     {"VL202", "Title=Fire<NUL>01   ; the line ends at the zero byte"},
     {"VL203", "Title=xxxx...   ; 1,100 bytes on one line"},

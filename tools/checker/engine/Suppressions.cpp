@@ -50,17 +50,24 @@ std::string_view CommentBody(const SourceLine& line)
     return str;
 }
 
+// The directive a comment's body starts with (kNextLine or kWholeFile);
+// empty when it starts with none.
+std::string_view DirectiveOf(std::string_view str)
+{
+    for (std::string_view strName : {kNextLine, kWholeFile})
+        if (str.substr(0, strName.size()) == strName &&
+            (str.size() == strName.size() || IsCodeSeparator(str[strName.size()])))
+            return strName;
+    return {};
+}
+
 // The suppression a comment line holds, if it holds one (false otherwise).
 // The codes' places are counted on from one to the next, so that a line of
 // many codes takes time in its length only.
 bool ParseSuppression(const SourceText& text, const SourceLine& line, Suppression& suppression)
 {
     std::string_view str = CommentBody(line);
-    std::string_view strDirective;
-    for (std::string_view strName : {kNextLine, kWholeFile})
-        if (str.substr(0, strName.size()) == strName &&
-            (str.size() == strName.size() || IsCodeSeparator(str[strName.size()])))
-            strDirective = strName;
+    const std::string_view strDirective = DirectiveOf(str);
     if (strDirective.empty())
         return false;
     suppression.bWholeFile = strDirective == kWholeFile;
@@ -258,6 +265,16 @@ bool IsAboutSuppression(const Finding& finding)
 }
 
 } // namespace
+
+SuppressionForm SuppressionOf(const SourceLine& line)
+{
+    if (line.kind != LineKind::Comment)
+        return SuppressionForm::None;
+    const std::string_view strDirective = DirectiveOf(CommentBody(line));
+    if (strDirective.empty())
+        return SuppressionForm::None;
+    return strDirective == kWholeFile ? SuppressionForm::WholeFile : SuppressionForm::NextLine;
+}
 
 void ApplySuppressions(FolderReport& report)
 {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "tools/checker/engine/FindingModel.h"
+#include "tools/checker/engine/SourceLines.h"
 
 namespace checker {
 
@@ -15,5 +16,11 @@ namespace checker {
 // nSuppressed, and adds a finding for each suppression code that is unknown
 // or accepted nothing; the findings stay in file, line and column order.
 void ApplySuppressions(FolderReport& report);
+
+// The forms of a suppression comment.
+enum class SuppressionForm { None, NextLine, WholeFile };
+
+// The suppression form a line holds (None when it holds none).
+SuppressionForm SuppressionOf(const SourceLine& line);
 
 } // namespace checker

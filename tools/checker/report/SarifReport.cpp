@@ -385,6 +385,11 @@ std::string FileUri(const std::string& strAbsolute, bool bFolder)
     return str;
 }
 
+std::string RuleAnchor(const Rule& rule)
+{
+    return Anchor(rule);
+}
+
 std::string ChecksDocsUri(const std::filesystem::path& programFolder)
 {
     if (kDocsUri[0] != '\0')

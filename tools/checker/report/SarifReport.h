@@ -32,6 +32,9 @@ std::string RenderSarif(const std::vector<FolderReport>& vecReports, const Sarif
 // was given, else the copy installed with the program, else the source tree's.
 std::string ChecksDocsUri(const std::filesystem::path& programFolder);
 
+// The anchor of a rule's section in docs/checks.md ("vl101-file-unreadable").
+std::string RuleAnchor(const Rule& rule);
+
 // A path as a file: URI (absolute, "/" separated, percent-encoded), ending in
 // "/" when bFolder.
 std::string FileUri(const std::string& strAbsolute, bool bFolder);
