@@ -106,7 +106,11 @@ std::string ShownGbk(std::string_view strGbk)
 
 std::string QuotedGbk(std::string_view strGbk)
 {
-    return "\"" + ShowGbk(strGbk, true) + "\"";
+    // Appended, not "\"" + ...: GCC 12 at -O3 takes that form for an overlapping copy (-Wrestrict).
+    std::string strOut(1, '"');
+    strOut += ShowGbk(strGbk, true);
+    strOut += '"';
+    return strOut;
 }
 
 std::string ShownName(std::string_view strName)

@@ -90,7 +90,7 @@ BufferText::BufferText(std::string strUtf8) : m_strUtf8(std::move(strUtf8))
         std::string strGbk = n > 1 ? GbkOfChar(m_strUtf8.substr(i, n)) : std::string();
         if (strGbk.empty()) {
             m_vecUnmapped.push_back(UnmappedChar{i, n, m_strGbk.size()});
-            strGbk = "?";
+            strGbk.assign(1, '?');   // not = "?": GCC 12 at -O3 warns of an overlapping copy there
         }
         for (std::size_t k = 0; k < strGbk.size(); ++k)
             m_vecGbkToUtf8.push_back(static_cast<std::uint32_t>(i));
