@@ -493,6 +493,7 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
             // are. The title field fits the buffer: fields are cut to 255 bytes.
             char szTitle[256];
             szTitle[0] = '\0';
+            size_t nTitle = 0;
             const char* pValue = nullptr;
             int nValue = 0;
             if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
@@ -501,9 +502,9 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
                                              &anNumber[AniSelectionEntry::kHeight + nMode],
                                              &anNumber[AniSelectionEntry::kOffsetX + nMode],
                                              &anNumber[AniSelectionEntry::kOffsetY + nMode], 0};
-                ini.ParseMeasuredFields(pValue, nValue, aFields);
+                ini.ParseMeasuredFields(pValue, nValue, aFields, &nTitle);
             }
-            const std::string_view title(szTitle);
+            const std::string_view title(szTitle, nTitle);
             if (m_pool.Text(m_anLastTitle[nMode]).view() != title)
                 m_anLastTitle[nMode] = m_pool.Add(title);
             anTitle[nMode] = m_anLastTitle[nMode];
@@ -538,23 +539,20 @@ size_t CMyAniMgr::FindSelection(const char* pszFileName, const char* pszTitle) c
 {
     if (pszFileName == nullptr || pszTitle == nullptr)
         return AniSelectionIndex::kNone;
-    // The name compared with the one kept up to the first byte that differs:
-    // the given name is read no further than its terminator.
-    const char* pszKept = m_lastFile.szName;
-    size_t n = 0;
-    while (pszKept[n] != '\0' && pszFileName[n] == pszKept[n])
-        ++n;
-    if (n > 0 && pszFileName[n] == '\0' && pszKept[n] == '\0')
+    // The name measured once, then compared with the one kept by length and
+    // memcmp (none is kept while nName is 0).
+    const size_t nName = std::strlen(pszFileName);
+    if (nName != 0 && nName == m_lastFile.nName && std::memcmp(pszFileName, m_lastFile.szName, nName) == 0)
         return m_index.Find(std::string_view(m_lastFile.szGroup, m_lastFile.nGroup), m_lastFile.nGroupHash, pszTitle);
 
     char szGroup[kGroupBufSize];
     std::string strLong;
     const std::string_view group = GroupOfFile(pszFileName, szGroup, strLong);
     const std::uint64_t nGroupHash = AniSelectionIndex::GroupHash(group);
-    const size_t nName = std::strlen(pszFileName);
     if (nName < LastFile::kSize) {
         // The group is the name's tail, so it fits as well.
         std::memcpy(m_lastFile.szName, pszFileName, nName + 1);
+        m_lastFile.nName = nName;
         std::memcpy(m_lastFile.szGroup, group.data(), group.size());
         m_lastFile.nGroup = group.size();
         m_lastFile.nGroupHash = nGroupHash;
@@ -592,14 +590,16 @@ CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nDat
         posOffset = CMyPos{info.OffsetX(nGeometry), info.OffsetY(nGeometry)};
     }
 
+    // Filled in place: what SetAniPointer, SetRealSize and SetOffset store,
+    // without three calls into the exported handle.
     IGameDataSet* pDataSet = GameDataSetQuery();
     if (pDataSet != nullptr) {
         CAni* pAni = pDataSet->QueryAni(pszFileName, pszChosen, nData, kQueryExpire);
         if (pAni != nullptr)
-            ani.SetAniPointer(pAni);
+            ani.m_pAni = pAni;
     }
-    ani.SetRealSize(sizeReal);
-    ani.SetOffset(posOffset);
+    ani.m_sizeReal  = sizeReal;
+    ani.m_posOffset = posOffset;
     return ani;
 }
 

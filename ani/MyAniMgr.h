@@ -257,6 +257,7 @@ private:
     struct LastFile {
         static const size_t kSize = 64;   // longer names are not kept
         char          szName[kSize] = ""; // as given; "" while none is kept
+        size_t        nName = 0;          // its length; 0 while none is kept
         char          szGroup[kSize] = "";
         size_t        nGroup = 0;
         std::uint64_t nGroupHash = 0;

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformMemory.h"
 #include "platform/PlatformText.h"
 
 #define VEL_SOURCE_NAME "VelGameBase\\VelIni.cpp"
@@ -93,12 +94,30 @@ inline bool NextDataLine(const char*& pCur, const char* pTextEnd, const char** p
     return false;
 }
 
-// The length of a string's text of nLen bytes up to its first zero byte
-// (keys are short: counted here rather than by a call).
-size_t TextBytes(const CVelString& str, int nLength)
+// Whether the word holds a zero byte (exact: no byte is taken for zero).
+inline bool HasZeroByte(std::uint32_t w)
+{
+    return ((w - 0x01010101u) & ~w & 0x80808080u) != 0;
+}
+
+// The length of a string's text of nLen bytes up to its first zero byte.
+// Keys are short and hold no zero byte: from four bytes on they are tested
+// four at a time (the last four overlapping), and counted only when one is zero.
+[[gnu::always_inline]] inline size_t TextBytes(const CVelString& str, int nLength)
 {
     const char* p = str.GetBuffer();
     size_t nLen = static_cast<size_t>(nLength);
+    if (nLen >= 4) {
+        bool bZero = false;
+        std::uint32_t w;
+        for (size_t i = 0; i + 4 < nLen; i += 4) {
+            std::memcpy(&w, p + i, sizeof(w));
+            bZero = bZero || HasZeroByte(w);
+        }
+        std::memcpy(&w, p + nLen - 4, sizeof(w));
+        if (!bZero && !HasZeroByte(w))
+            return nLen;
+    }
     for (size_t i = 0; i < nLen; ++i) {
         if (p[i] == '\0')
             return i;
@@ -237,11 +256,19 @@ inline bool ReadShortInt(const char* p, const char** ppEnd, int* pn)
     return true;
 }
 
+// Gives the caller the bytes a char-array destination took (the first
+// field's, so a title need not be measured again).
+inline void NoteFirstText(const CVelField& field, size_t nStored, size_t* pnFirstText)
+{
+    if (pnFirstText != nullptr && field.nType == 10 && field.pDest != nullptr)
+        *pnFirstText = nStored;
+}
+
 // Splits the text from p to pEnd (which stands for its terminator) into the
 // destinations' fields: blanks skipped before each, a field running to the
 // next white-space or zero byte, cut to kFieldBufSize - 1 bytes; a line end
 // or the text's end stops it. The byte at pEnd must be readable.
-void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
+void SplitFields(const char* p, const char* pEnd, const CVelField* aFields, size_t* pnFirstText = nullptr)
 {
     if (IsLineEnd(*pEnd)) {
         // The text ends where a line end stands anyway: every scan below
@@ -259,7 +286,10 @@ void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
                 const char* pField = p;
                 while (!EndsField(*p))
                     ++p;
-                StoreFieldInPlace(field, pField, static_cast<size_t>(p - pField));
+                const size_t nField = static_cast<size_t>(p - pField);
+                StoreFieldInPlace(field, pField, nField);
+                if (i == 0)
+                    NoteFirstText(field, std::min(nField, static_cast<size_t>(kFieldBufSize - 1)), pnFirstText);
             }
             if (IsLineEnd(*p))
                 break;
@@ -284,6 +314,8 @@ void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
         std::memcpy(szField, pField, nField);
         szField[nField] = '\0';
         StoreField(field, szField, nField);
+        if (i == 0)
+            NoteFirstText(field, nField, pnFirstText);
 
         if (p == pEnd || IsLineEnd(*p))
             break;
@@ -407,6 +439,9 @@ bool CVelIni::AllocateText(int nSize)
         return false;
     }
     m_pLineBuf[0] = '\0';
+    // A large text's buffer is written once by the read: huge pages save a
+    // page fault per 4 KB where the block is fresh from the system.
+    platform::AdviseHugePages(m_pBuf, static_cast<size_t>(nSize) + 1 + iniscan::kScanPadding);
     std::memset(m_pBuf + nSize + 1, 0, iniscan::kScanPadding);
     return true;
 }
@@ -578,7 +613,9 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
     return true;
 }
 
-const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const
+// Inline in GetString and GetStringView: no call per key on a walk.
+[[gnu::always_inline]] inline const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen,
+                                                             bool* pbFinal) const
 {
     for (const SectionLine& line : m_vecLine) {
         const char* p = iniscan::MatchKeyInLine(line.pFirst,
@@ -592,7 +629,8 @@ const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, boo
     return nullptr;
 }
 
-const char* CVelIni::FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen)
+[[gnu::always_inline]] inline const char* CVelIni::FindString(const CVelString& strKey, int nKeyLength,
+                                                              size_t* pnLen)
 {
     if (IsNoData())
         return nullptr;
@@ -743,11 +781,11 @@ bool CVelIni::ParseMeasured(const char* pText, int nLen, CVelField f0, CVelField
     return ParseMeasuredFields(pText, nLen, aFields);
 }
 
-bool CVelIni::ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields)
+bool CVelIni::ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields, size_t* pnFirstText)
 {
     if (pText == nullptr || nLen <= 0)
         return false;
     size_t nCut = std::min(static_cast<size_t>(nLen), static_cast<size_t>(kTextBufSize - 1));
-    SplitFields(pText, CutAtZero(pText, nCut), aFields);
+    SplitFields(pText, CutAtZero(pText, nCut), aFields, pnFirstText);
     return true;
 }

@@ -75,7 +75,10 @@ public:
     // ParseMeasured with the destinations in an array: up to an end marker
     // (type 0) or ten of them. For the library's own loops, which need not
     // copy ten arguments for each value.
-    bool            ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields);
+    // pnFirstText (may be null): the bytes stored into the first destination
+    // when it is a char array (type 10) and a field reached it; else untouched.
+    bool            ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields,
+                                        size_t* pnFirstText = nullptr);
 
     const char*     GetFileName() const { return m_szFileName; } // name of the messages
 

@@ -193,6 +193,20 @@ inline const char* MatchKeyInLine(const char* pLine, std::size_t nLine, const ch
         return MatchKey(pLine, pKey, nKey);
     if (pLine[nKey] != '=' || pLine[nKey - 1] != pKey[nKey - 1])
         return nullptr;
+    if (nKey >= 4) {
+        // Four bytes at a time, the last four overlapping: all lie within
+        // both the key and the line.
+        std::uint32_t wLine, wKey;
+        for (std::size_t i = 0; i + 4 < nKey; i += 4) {
+            std::memcpy(&wLine, pLine + i, sizeof(wLine));
+            std::memcpy(&wKey, pKey + i, sizeof(wKey));
+            if (wLine != wKey)
+                return nullptr;
+        }
+        std::memcpy(&wLine, pLine + nKey - 4, sizeof(wLine));
+        std::memcpy(&wKey, pKey + nKey - 4, sizeof(wKey));
+        return wLine == wKey ? pLine + nKey + 1 : nullptr;
+    }
     for (std::size_t i = 0; i + 1 < nKey; ++i) {
         if (pLine[i] != pKey[i])
             return nullptr;
