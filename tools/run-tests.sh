@@ -77,6 +77,11 @@ step_windows_tests() {
   wineserver -p 60 >/dev/null 2>&1 || true
   ctest --preset win32 -j "$jobs"
 }
+step_windows_bench_smoke() {
+  cmake --preset win32-bench
+  cmake --build --preset win32-bench -j "$jobs"
+  wine build/win32-bench/bin/vel_bench_win32.exe --vel_quick
+}
 step_windows_console() {
   sh tests/tools/windows_console.sh build/win32/bin/vel_checker.exe
 }
@@ -107,6 +112,7 @@ benchmark smoke (reduced sizes, not timed):step_bench_smoke
 Linux archives (.tar.gz, .deb, lintian):step_linux_archives
 win32 build (clang + lld, i686-w64-mingw32):step_windows_build
 win32 tests under Wine:step_windows_tests
+win32 benchmark smoke under Wine (reduced sizes, not timed):step_windows_bench_smoke
 win32 checker on a code page 936 console:step_windows_console
 win32 SDK archive and its consumers:step_windows_sdk
 cross-build differential (300 client folders):step_differential
