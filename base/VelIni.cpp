@@ -94,37 +94,6 @@ inline bool NextDataLine(const char*& pCur, const char* pTextEnd, const char** p
     return false;
 }
 
-// Whether the word holds a zero byte (exact: no byte is taken for zero).
-inline bool HasZeroByte(std::uint32_t w)
-{
-    return ((w - 0x01010101u) & ~w & 0x80808080u) != 0;
-}
-
-// The length of a string's text of nLen bytes up to its first zero byte.
-// Keys are short and hold no zero byte: from four bytes on they are tested
-// four at a time (the last four overlapping), and counted only when one is zero.
-[[gnu::always_inline]] inline size_t TextBytes(const CVelString& str, int nLength)
-{
-    const char* p = str.GetBuffer();
-    size_t nLen = static_cast<size_t>(nLength);
-    if (nLen >= 4) {
-        bool bZero = false;
-        std::uint32_t w;
-        for (size_t i = 0; i + 4 < nLen; i += 4) {
-            std::memcpy(&w, p + i, sizeof(w));
-            bZero = bZero || HasZeroByte(w);
-        }
-        std::memcpy(&w, p + nLen - 4, sizeof(w));
-        if (!bZero && !HasZeroByte(w))
-            return nLen;
-    }
-    for (size_t i = 0; i < nLen; ++i) {
-        if (p[i] == '\0')
-            return i;
-    }
-    return nLen;
-}
-
 // The double narrowed to a float, out-of-range values going to infinity.
 float NarrowToFloat(double d)
 {
@@ -201,6 +170,24 @@ inline bool EndsField(char ch)
     return ch == '\0' || IsSpace(ch);
 }
 
+// Copies a field's nLen bytes (1 to 255) to a destination of its own:
+// eight at a time, the last eight overlapping, all within both.
+inline void CopyField(char* pDest, const char* pField, size_t nLen)
+{
+    if (nLen < 8) {
+        for (size_t i = 0; i < nLen; ++i)
+            pDest[i] = pField[i];
+        return;
+    }
+    std::uint64_t w;
+    for (size_t i = 0; i + 8 < nLen; i += 8) {
+        std::memcpy(&w, pField + i, sizeof(w));
+        std::memcpy(pDest + i, &w, sizeof(w));
+    }
+    std::memcpy(&w, pField + nLen - 8, sizeof(w));
+    std::memcpy(pDest + nLen - 8, &w, sizeof(w));
+}
+
 // Stores a field of nLen bytes at pField, which the next byte ends (white
 // space or zero), without copying it first where the conversion stops at
 // that byte by itself. Converts exactly what StoreField converts from the
@@ -224,7 +211,7 @@ void StoreFieldInPlace(const CVelField& field, const char* pField, size_t nLen)
         *static_cast<int*>(field.pDest) = VelAtoi(pField);
         break;
     case 10:
-        std::memcpy(field.pDest, pField, nLen);
+        CopyField(static_cast<char*>(field.pDest), pField, nLen);
         static_cast<char*>(field.pDest)[nLen] = '\0';
         break;
     case 11:
@@ -473,11 +460,6 @@ void CVelIni::FreeText()
     m_datFile.Close();
 }
 
-bool CVelIni::IsNoData() const
-{
-    return m_pCur == nullptr || m_pBuf == nullptr || m_nSize == 0;
-}
-
 bool CVelIni::IsEnd() const
 {
     return (m_pCur - m_pBuf) >= m_nSize;
@@ -613,28 +595,14 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
     return true;
 }
 
-// Inline in GetString and GetStringView: no call per key on a walk.
-[[gnu::always_inline]] inline const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen,
-                                                             bool* pbFinal) const
-{
-    for (const SectionLine& line : m_vecLine) {
-        const char* p = iniscan::MatchKeyInLine(line.pFirst,
-                                                static_cast<size_t>(line.pEnd - line.pFirst),
-                                                pKey, nKey);
-        if (p == nullptr)
-            continue;
-        *pbFinal = p >= m_pLastLine;
-        return iniscan::ValueSpan(p, line.pEnd, *pbFinal, m_pBuf + m_nSize, pnLen);
-    }
-    return nullptr;
-}
-
 [[gnu::always_inline]] inline const char* CVelIni::FindString(const CVelString& strKey, int nKeyLength,
                                                               size_t* pnLen)
 {
     if (IsNoData())
         return nullptr;
-    size_t nKey = TextBytes(strKey, nKeyLength);
+    // Up to the key's first zero byte (a string may hold one).
+    const char* pKey = strKey.GetBuffer();
+    const size_t nKey = static_cast<size_t>(CutAtZero(pKey, static_cast<size_t>(nKeyLength)) - pKey);
     if (nKey == 0) {
         LogMsg("read %s key wrong!", m_szFileName);
         return nullptr;
@@ -654,7 +622,7 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
     return p;
 }
 
-bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
+bool CVelIni::GetStringChecked(const CVelString& strKey, CVelString* pValue)
 {
     const int nKeyLength = strKey.GetLength();   // IsEmpty: 0
     if (nKeyLength == 0) {
@@ -679,7 +647,7 @@ bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
     return true;
 }
 
-bool CVelIni::GetStringView(const CVelString& strKey, const char** ppValue, int* pnLen)
+bool CVelIni::GetStringViewChecked(const CVelString& strKey, const char** ppValue, int* pnLen)
 {
     const int nKeyLength = strKey.GetLength();   // IsEmpty: 0
     if (nKeyLength == 0) {
@@ -786,6 +754,9 @@ bool CVelIni::ParseMeasuredFields(const char* pText, int nLen, const CVelField* 
     if (pText == nullptr || nLen <= 0)
         return false;
     size_t nCut = std::min(static_cast<size_t>(nLen), static_cast<size_t>(kTextBufSize - 1));
-    SplitFields(pText, CutAtZero(pText, nCut), aFields, pnFirstText);
+    // Where a line end follows the text, the split stops at its first zero
+    // byte by itself (a zero ends a field and the line): no search for it.
+    const char* pEnd = IsLineEnd(pText[nCut]) ? pText + nCut : CutAtZero(pText, nCut);
+    SplitFields(pText, pEnd, aFields, pnFirstText);
     return true;
 }

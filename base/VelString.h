@@ -236,8 +236,8 @@ inline CVelString::~CVelString()
 // terminator ends a text: where both texts end at their first difference or
 // one byte above 0x7F after it, the compare through the code page decides.
 // When neither the new text's last byte nor this text's byte at the new
-// length is above 0x7F, no difference can end so: the texts are compared
-// whole and the new one copied whole.
+// length is above 0x7F, no difference can end so: the new text is copied
+// whole unless it equals this text.
 inline CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
 {
     CVelStringHeader* pData = Header();
@@ -249,9 +249,11 @@ inline CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
     const std::uintptr_t nDest = reinterpret_cast<std::uintptr_t>(pchDest);
     const bool bApart = nSrc + static_cast<std::uintptr_t>(nBytes) <= nDest ||
                         nDest + static_cast<std::uintptr_t>(nBytes) <= nSrc;
-    if (bApart && !MayEndWithinLeadByte(lpsz, nLen)) {
-        if (SameBytes(pchDest, lpsz, nBytes))
-            return *this;
+    if (bApart && !MayEndWithinLeadByte(lpsz, nLen) &&
+        (pData->nLength <= nLen || !SameBytes(pchDest, lpsz, nBytes))) {
+        // Equal text leaves the string as it is; where this text is no longer
+        // than the new one, equal text is the same length, and copying it
+        // leaves the same bytes: no compare first.
         CopyApart(pchDest, lpsz, nLen);
         pchDest[nLen] = '\0';
         pData->nLength = nLen;
