@@ -348,8 +348,12 @@ void AniSelectionIndex::Grow()
     // A table's places must fit the slot.
     if (m_nUsed >= 0x7FFFFFFFu)
         throw std::bad_alloc();
-    // Four times the slots while the table is small, twice beyond.
-    const size_t nSlots = m_vecSlots.empty() ? 1024 : m_vecSlots.size() * (m_vecSlots.size() < 65536 ? 4 : 2);
+    // Four times the slots while the table is small, twice beyond; more
+    // where a load expects more keys.
+    size_t nSlots = m_vecSlots.empty() ? 1024 : m_vecSlots.size() * (m_vecSlots.size() < 65536 ? 4 : 2);
+    while (m_nExpected * 10 > nSlots * 7 && nSlots < (size_t(1) << 31))
+        nSlots *= 2;
+    m_nExpected = 0;
     std::vector<Slot> vecSlots(nSlots, Slot{0, 0});
     const size_t nMask = vecSlots.size() - 1;
     for (const Slot& slot : m_vecSlots) {
@@ -367,6 +371,7 @@ void AniSelectionIndex::Clear()
 {
     m_vecSlots.clear();
     m_nUsed = 0;
+    m_nExpected = 0;
 }
 
 IMyAniMgr::IMyAniMgr() {}
@@ -455,6 +460,7 @@ bool CMyAniMgr::LoadSelection()
         LogMsg("%s: read aniselection block error", kSelectionFile);
         return false;
     }
+    const size_t nBefore = m_table.size();
     for (;;) {
         std::string strSection;
         if (!ReadGroupTitle(ini, strSection)) {
@@ -473,6 +479,8 @@ bool CMyAniMgr::LoadSelection()
             }
             if (strSection[0] == '@')
                 break;
+            if (m_index.IsFull())
+                ExpectFromProgress(ini, m_table.size() - nBefore);
             if (!ReadEntry(ini, nGroup))
                 return false;
         }
@@ -518,6 +526,20 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
         return false;   // the entry is not in the table; its texts go with the pool
     }
     return true;
+}
+
+void CMyAniMgr::ExpectFromProgress(const CVelIni& ini, size_t nFromFile)
+{
+    // From a few thousand entries on the file's entries are a fair sample:
+    // the same count per byte for the rest of it, and a sixteenth more.
+    const size_t kSampleEntries = 4096;
+    const size_t nRead = ini.GetReadBytes();
+    if (nFromFile < kSampleEntries || nRead == 0)
+        return;
+    const double dPerByte = static_cast<double>(nFromFile) / static_cast<double>(nRead);
+    const size_t nLeft = static_cast<size_t>(dPerByte * static_cast<double>(ini.GetTextBytes() - nRead));
+    const size_t nExpected = m_table.size() + nLeft + (nFromFile + nLeft) / 16;
+    m_index.ExpectEntries(nExpected);
 }
 
 // An entry whose key is already indexed stays out of the index: the first

@@ -191,6 +191,12 @@ public:
     // Adds the entry at nPlace (its key's hash nHash) unless its key is there
     // already; throws bad_alloc.
     void                Insert(size_t nPlace, size_t nHash);
+    // Whether the next Insert grows the slots.
+    bool                IsFull() const { return (m_nUsed + 1) * 10 > m_vecSlots.size() * 7; }
+    // Sizes the next growth for nEntries keys at least (a load's estimate of
+    // its final count), so that a large table grows once instead of doubling
+    // several times.
+    void                ExpectEntries(size_t nEntries) { m_nExpected = nEntries; }
     void                Clear();
 
 private:
@@ -206,6 +212,7 @@ private:
     const AniSelectionTable& m_table;
     std::vector<Slot>   m_vecSlots;      // a power of two, at most 70 % in use
     size_t              m_nUsed = 0;
+    size_t              m_nExpected = 0; // keys the next growth makes room for
 };
 
 class CMyAniMgr : public IMyAniMgr {
@@ -237,6 +244,9 @@ private:
     size_t          FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
     bool            ReadEntry(CVelIni& ini, std::uint32_t nGroup); // appends one entry
+    // Before the index grows: its size from the file's entries so far and
+    // how much of the file they took (nFromFile: entries this load added).
+    void            ExpectFromProgress(const CVelIni& ini, size_t nFromFile);
     // To the table and the index (nHash: the hash of its key).
     void            AppendEntry(std::uint32_t nGroup, const std::uint32_t (&anTitle)[3],
                                 const int (&anNumber)[12], size_t nHash);

@@ -40,6 +40,8 @@ public:
     // bTryAltForms also the name with ".ini" or ".dat" appended.
     bool            Open(const char* pszFile, bool bTryAltForms = false);
     bool            IsEnd() const;                     // the cursor reached the end
+    size_t          GetTextBytes() const { return m_nSize > 0 ? static_cast<size_t>(m_nSize) : 0; }   // of the loaded text
+    size_t          GetReadBytes() const { return m_pCur != nullptr ? static_cast<size_t>(m_pCur - m_pBuf) : 0; }   // behind the cursor
     bool            NextSection();                     // collects the next section
     int             GetLineCount() const;              // data lines of the section
     bool            GetTitle(std::string& str) const;  // the section name, if not empty
