@@ -96,6 +96,15 @@ inline std::uint64_t MixWord(std::uint64_t h, std::uint64_t w)
     return h ^ (h >> 29);
 }
 
+// Returns h with its high bits folded into its low ones: a multiply carries
+// a bit only upwards, and the index takes a slot from the low bits, which
+// texts that share their first bytes (as "Face1" to "Face99" do) would
+// otherwise set alike.
+inline std::uint64_t SpreadBits(std::uint64_t h)
+{
+    return h ^ (h >> 41);
+}
+
 // Returns h with the text's bytes mixed in, a word at a time, and its length.
 inline std::uint64_t HashText(std::uint64_t h, std::string_view str)
 {
@@ -109,7 +118,7 @@ inline std::uint64_t HashText(std::uint64_t h, std::string_view str)
     std::uint64_t w = static_cast<std::uint64_t>(str.size()) << 56;
     for (size_t i = 0; i < nLeft; ++i)
         w ^= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    return MixWord(h, w);
+    return SpreadBits(MixWord(h, w));
 }
 
 // Returns whether the two texts hold the same bytes (short texts: compared
