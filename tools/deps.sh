@@ -67,8 +67,14 @@ if [ "${1:-}" != "native" ] && [ ! -f "$inih_src/ini.c" ]; then
     exit 1
   fi
   echo "tools/deps.sh: unpacking inih's source (apt-get source libinih) into $inih_src"
-  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-    > /etc/apt/sources.list.d/vel-deb-src.sources
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      > /etc/apt/sources.list.d/vel-deb-src.sources
+    chmod 0644 /etc/apt/sources.list.d/vel-deb-src.sources
+  else
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/vel-deb-src.list
+    chmod 0644 /etc/apt/sources.list.d/vel-deb-src.list
+  fi
   apt-get update -qq
   inih_tmp=$(mktemp -d)
   (cd "$inih_tmp" && apt-get source -qq --download-only "libinih=$(dpkg-query -W -f='${Version}' libinih-dev)" >/dev/null 2>&1)
