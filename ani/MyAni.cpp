@@ -331,8 +331,7 @@ size_t AniSelectionIndex::Prefetch(std::string_view group, std::string_view titl
 
 void AniSelectionIndex::Insert(size_t nPlace, size_t nFullHash)
 {
-    // Linear probing stays within a cache line or two up to 70 % in use.
-    if ((m_nUsed + 1) * 10 > m_vecSlots.size() * 7)
+    if (IsFull())
         Grow();
     const AniSelectionEntry& entry = m_table.Entry(nPlace);
     const std::string_view group = m_table.Pool().Text(entry.nGroup).view();
@@ -360,7 +359,7 @@ void AniSelectionIndex::Grow()
     // Four times the slots while the table is small, twice beyond; more
     // where a load expects more keys.
     size_t nSlots = m_vecSlots.empty() ? 1024 : m_vecSlots.size() * (m_vecSlots.size() < 65536 ? 4 : 2);
-    while (m_nExpected * 10 > nSlots * 7 && nSlots < (size_t(1) << 31))
+    while (m_nExpected * 10 > nSlots * kMaxTenthsInUse && nSlots < (size_t(1) << 31))
         nSlots *= 2;
     m_nExpected = 0;
     std::vector<Slot> vecSlots(nSlots, Slot{0, 0});

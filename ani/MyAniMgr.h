@@ -192,7 +192,7 @@ public:
     // already; throws bad_alloc.
     void                Insert(size_t nPlace, size_t nHash);
     // Whether the next Insert grows the slots.
-    bool                IsFull() const { return (m_nUsed + 1) * 10 > m_vecSlots.size() * 7; }
+    bool                IsFull() const { return (m_nUsed + 1) * 10 > m_vecSlots.size() * kMaxTenthsInUse; }
     // Sizes the next growth for nEntries keys at least (a load's estimate of
     // its final count), so that a large table grows once instead of doubling
     // several times.
@@ -200,6 +200,10 @@ public:
     void                Clear();
 
 private:
+    // Slots in use at most, in tenths: a lookup of a key the table lacks
+    // probes up to a free slot: about 1.9 slots at 40 % in use, 3.6 at 60.
+    static const size_t kMaxTenthsInUse = 6;
+
     struct Slot {
         std::uint32_t   nHash;    // the low bits of the key's hash
         std::uint32_t   nPlace;   // the entry's place plus 1; 0: free
@@ -210,7 +214,7 @@ private:
     void                Grow();          // more slots, every entry placed again
 
     const AniSelectionTable& m_table;
-    std::vector<Slot>   m_vecSlots;      // a power of two, at most 70 % in use
+    std::vector<Slot>   m_vecSlots;      // a power of two, at most 60 % in use
     size_t              m_nUsed = 0;
     size_t              m_nExpected = 0; // keys the next growth makes room for
 };
