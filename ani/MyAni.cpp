@@ -96,6 +96,15 @@ inline std::uint64_t MixWord(std::uint64_t h, std::uint64_t w)
     return h ^ (h >> 29);
 }
 
+// Returns h with its high bits folded into its low ones: a multiply carries
+// a bit only upwards, and the index takes a slot from the low bits, which
+// texts that share their first bytes (as "Face1" to "Face99" do) would
+// otherwise set alike.
+inline std::uint64_t SpreadBits(std::uint64_t h)
+{
+    return h ^ (h >> 41);
+}
+
 // Returns h with the text's bytes mixed in, a word at a time, and its length.
 inline std::uint64_t HashText(std::uint64_t h, std::string_view str)
 {
@@ -109,7 +118,7 @@ inline std::uint64_t HashText(std::uint64_t h, std::string_view str)
     std::uint64_t w = static_cast<std::uint64_t>(str.size()) << 56;
     for (size_t i = 0; i < nLeft; ++i)
         w ^= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    return MixWord(h, w);
+    return SpreadBits(MixWord(h, w));
 }
 
 // Returns whether the two texts hold the same bytes (short texts: compared
@@ -322,8 +331,7 @@ size_t AniSelectionIndex::Prefetch(std::string_view group, std::string_view titl
 
 void AniSelectionIndex::Insert(size_t nPlace, size_t nFullHash)
 {
-    // Linear probing stays within a cache line or two up to 70 % in use.
-    if ((m_nUsed + 1) * 10 > m_vecSlots.size() * 7)
+    if (IsFull())
         Grow();
     const AniSelectionEntry& entry = m_table.Entry(nPlace);
     const std::string_view group = m_table.Pool().Text(entry.nGroup).view();
@@ -348,8 +356,12 @@ void AniSelectionIndex::Grow()
     // A table's places must fit the slot.
     if (m_nUsed >= 0x7FFFFFFFu)
         throw std::bad_alloc();
-    // Four times the slots while the table is small, twice beyond.
-    const size_t nSlots = m_vecSlots.empty() ? 1024 : m_vecSlots.size() * (m_vecSlots.size() < 65536 ? 4 : 2);
+    // Four times the slots while the table is small, twice beyond; more
+    // where a load expects more keys.
+    size_t nSlots = m_vecSlots.empty() ? 1024 : m_vecSlots.size() * (m_vecSlots.size() < 65536 ? 4 : 2);
+    while (m_nExpected * 10 > nSlots * kMaxTenthsInUse && nSlots < (size_t(1) << 31))
+        nSlots *= 2;
+    m_nExpected = 0;
     std::vector<Slot> vecSlots(nSlots, Slot{0, 0});
     const size_t nMask = vecSlots.size() - 1;
     for (const Slot& slot : m_vecSlots) {
@@ -367,6 +379,7 @@ void AniSelectionIndex::Clear()
 {
     m_vecSlots.clear();
     m_nUsed = 0;
+    m_nExpected = 0;
 }
 
 IMyAniMgr::IMyAniMgr() {}
@@ -455,6 +468,7 @@ bool CMyAniMgr::LoadSelection()
         LogMsg("%s: read aniselection block error", kSelectionFile);
         return false;
     }
+    const size_t nBefore = m_table.size();
     for (;;) {
         std::string strSection;
         if (!ReadGroupTitle(ini, strSection)) {
@@ -473,6 +487,8 @@ bool CMyAniMgr::LoadSelection()
             }
             if (strSection[0] == '@')
                 break;
+            if (m_index.IsFull())
+                ExpectFromProgress(ini, m_table.size() - nBefore);
             if (!ReadEntry(ini, nGroup))
                 return false;
         }
@@ -493,6 +509,7 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
             // are. The title field fits the buffer: fields are cut to 255 bytes.
             char szTitle[256];
             szTitle[0] = '\0';
+            size_t nTitle = 0;
             const char* pValue = nullptr;
             int nValue = 0;
             if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
@@ -501,9 +518,9 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
                                              &anNumber[AniSelectionEntry::kHeight + nMode],
                                              &anNumber[AniSelectionEntry::kOffsetX + nMode],
                                              &anNumber[AniSelectionEntry::kOffsetY + nMode], 0};
-                ini.ParseMeasuredFields(pValue, nValue, aFields);
+                ini.ParseMeasuredFields(pValue, nValue, aFields, &nTitle);
             }
-            const std::string_view title(szTitle);
+            const std::string_view title(szTitle, nTitle);
             if (m_pool.Text(m_anLastTitle[nMode]).view() != title)
                 m_anLastTitle[nMode] = m_pool.Add(title);
             anTitle[nMode] = m_anLastTitle[nMode];
@@ -517,6 +534,20 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
         return false;   // the entry is not in the table; its texts go with the pool
     }
     return true;
+}
+
+void CMyAniMgr::ExpectFromProgress(const CVelIni& ini, size_t nFromFile)
+{
+    // From a few thousand entries on the file's entries are a fair sample:
+    // the same count per byte for the rest of it, and a sixteenth more.
+    const size_t kSampleEntries = 4096;
+    const size_t nRead = ini.GetReadBytes();
+    if (nFromFile < kSampleEntries || nRead == 0)
+        return;
+    const double dPerByte = static_cast<double>(nFromFile) / static_cast<double>(nRead);
+    const size_t nLeft = static_cast<size_t>(dPerByte * static_cast<double>(ini.GetTextBytes() - nRead));
+    const size_t nExpected = m_table.size() + nLeft + (nFromFile + nLeft) / 16;
+    m_index.ExpectEntries(nExpected);
 }
 
 // An entry whose key is already indexed stays out of the index: the first
@@ -538,23 +569,20 @@ size_t CMyAniMgr::FindSelection(const char* pszFileName, const char* pszTitle) c
 {
     if (pszFileName == nullptr || pszTitle == nullptr)
         return AniSelectionIndex::kNone;
-    // The name compared with the one kept up to the first byte that differs:
-    // the given name is read no further than its terminator.
-    const char* pszKept = m_lastFile.szName;
-    size_t n = 0;
-    while (pszKept[n] != '\0' && pszFileName[n] == pszKept[n])
-        ++n;
-    if (n > 0 && pszFileName[n] == '\0' && pszKept[n] == '\0')
+    // The name measured once, then compared with the one kept by length and
+    // memcmp (none is kept while nName is 0).
+    const size_t nName = std::strlen(pszFileName);
+    if (nName != 0 && nName == m_lastFile.nName && std::memcmp(pszFileName, m_lastFile.szName, nName) == 0)
         return m_index.Find(std::string_view(m_lastFile.szGroup, m_lastFile.nGroup), m_lastFile.nGroupHash, pszTitle);
 
     char szGroup[kGroupBufSize];
     std::string strLong;
     const std::string_view group = GroupOfFile(pszFileName, szGroup, strLong);
     const std::uint64_t nGroupHash = AniSelectionIndex::GroupHash(group);
-    const size_t nName = std::strlen(pszFileName);
     if (nName < LastFile::kSize) {
         // The group is the name's tail, so it fits as well.
         std::memcpy(m_lastFile.szName, pszFileName, nName + 1);
+        m_lastFile.nName = nName;
         std::memcpy(m_lastFile.szGroup, group.data(), group.size());
         m_lastFile.nGroup = group.size();
         m_lastFile.nGroupHash = nGroupHash;
@@ -592,14 +620,16 @@ CMyAni CMyAniMgr::GetAni(const char* pszFileName, const char* pszTitle, int nDat
         posOffset = CMyPos{info.OffsetX(nGeometry), info.OffsetY(nGeometry)};
     }
 
+    // Filled in place: what SetAniPointer, SetRealSize and SetOffset store,
+    // without three calls into the exported handle.
     IGameDataSet* pDataSet = GameDataSetQuery();
     if (pDataSet != nullptr) {
         CAni* pAni = pDataSet->QueryAni(pszFileName, pszChosen, nData, kQueryExpire);
         if (pAni != nullptr)
-            ani.SetAniPointer(pAni);
+            ani.m_pAni = pAni;
     }
-    ani.SetRealSize(sizeReal);
-    ani.SetOffset(posOffset);
+    ani.m_sizeReal  = sizeReal;
+    ani.m_posOffset = posOffset;
     return ani;
 }
 

@@ -191,9 +191,19 @@ public:
     // Adds the entry at nPlace (its key's hash nHash) unless its key is there
     // already; throws bad_alloc.
     void                Insert(size_t nPlace, size_t nHash);
+    // Whether the next Insert grows the slots.
+    bool                IsFull() const { return (m_nUsed + 1) * 10 > m_vecSlots.size() * kMaxTenthsInUse; }
+    // Sizes the next growth for nEntries keys at least (a load's estimate of
+    // its final count), so that a large table grows once instead of doubling
+    // several times.
+    void                ExpectEntries(size_t nEntries) { m_nExpected = nEntries; }
     void                Clear();
 
 private:
+    // Slots in use at most, in tenths: a lookup of a key the table lacks
+    // probes up to a free slot: about 1.9 slots at 40 % in use, 3.6 at 60.
+    static const size_t kMaxTenthsInUse = 6;
+
     struct Slot {
         std::uint32_t   nHash;    // the low bits of the key's hash
         std::uint32_t   nPlace;   // the entry's place plus 1; 0: free
@@ -204,8 +214,9 @@ private:
     void                Grow();          // more slots, every entry placed again
 
     const AniSelectionTable& m_table;
-    std::vector<Slot>   m_vecSlots;      // a power of two, at most 70 % in use
+    std::vector<Slot>   m_vecSlots;      // a power of two, at most 60 % in use
     size_t              m_nUsed = 0;
+    size_t              m_nExpected = 0; // keys the next growth makes room for
 };
 
 class CMyAniMgr : public IMyAniMgr {
@@ -237,6 +248,9 @@ private:
     size_t          FindSelection(const char* pszFileName, const char* pszTitle) const;
     CMyAni          GetFace(const char* pszFileName, int nFace, int nData); // "Face%d"
     bool            ReadEntry(CVelIni& ini, std::uint32_t nGroup); // appends one entry
+    // Before the index grows: its size from the file's entries so far and
+    // how much of the file they took (nFromFile: entries this load added).
+    void            ExpectFromProgress(const CVelIni& ini, size_t nFromFile);
     // To the table and the index (nHash: the hash of its key).
     void            AppendEntry(std::uint32_t nGroup, const std::uint32_t (&anTitle)[3],
                                 const int (&anNumber)[12], size_t nHash);
@@ -257,6 +271,7 @@ private:
     struct LastFile {
         static const size_t kSize = 64;   // longer names are not kept
         char          szName[kSize] = ""; // as given; "" while none is kept
+        size_t        nName = 0;          // its length; 0 while none is kept
         char          szGroup[kSize] = "";
         size_t        nGroup = 0;
         std::uint64_t nGroupHash = 0;

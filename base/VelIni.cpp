@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformMemory.h"
 #include "platform/PlatformText.h"
 
 #define VEL_SOURCE_NAME "VelGameBase\\VelIni.cpp"
@@ -93,19 +94,6 @@ inline bool NextDataLine(const char*& pCur, const char* pTextEnd, const char** p
     return false;
 }
 
-// The length of a string's text of nLen bytes up to its first zero byte
-// (keys are short: counted here rather than by a call).
-size_t TextBytes(const CVelString& str, int nLength)
-{
-    const char* p = str.GetBuffer();
-    size_t nLen = static_cast<size_t>(nLength);
-    for (size_t i = 0; i < nLen; ++i) {
-        if (p[i] == '\0')
-            return i;
-    }
-    return nLen;
-}
-
 // The double narrowed to a float, out-of-range values going to infinity.
 float NarrowToFloat(double d)
 {
@@ -182,6 +170,24 @@ inline bool EndsField(char ch)
     return ch == '\0' || IsSpace(ch);
 }
 
+// Copies a field's nLen bytes (1 to 255) to a destination of its own:
+// eight at a time, the last eight overlapping, all within both.
+inline void CopyField(char* pDest, const char* pField, size_t nLen)
+{
+    if (nLen < 8) {
+        for (size_t i = 0; i < nLen; ++i)
+            pDest[i] = pField[i];
+        return;
+    }
+    std::uint64_t w;
+    for (size_t i = 0; i + 8 < nLen; i += 8) {
+        std::memcpy(&w, pField + i, sizeof(w));
+        std::memcpy(pDest + i, &w, sizeof(w));
+    }
+    std::memcpy(&w, pField + nLen - 8, sizeof(w));
+    std::memcpy(pDest + nLen - 8, &w, sizeof(w));
+}
+
 // Stores a field of nLen bytes at pField, which the next byte ends (white
 // space or zero), without copying it first where the conversion stops at
 // that byte by itself. Converts exactly what StoreField converts from the
@@ -205,7 +211,7 @@ void StoreFieldInPlace(const CVelField& field, const char* pField, size_t nLen)
         *static_cast<int*>(field.pDest) = VelAtoi(pField);
         break;
     case 10:
-        std::memcpy(field.pDest, pField, nLen);
+        CopyField(static_cast<char*>(field.pDest), pField, nLen);
         static_cast<char*>(field.pDest)[nLen] = '\0';
         break;
     case 11:
@@ -237,11 +243,19 @@ inline bool ReadShortInt(const char* p, const char** ppEnd, int* pn)
     return true;
 }
 
+// Gives the caller the bytes a char-array destination took (the first
+// field's, so a title need not be measured again).
+inline void NoteFirstText(const CVelField& field, size_t nStored, size_t* pnFirstText)
+{
+    if (pnFirstText != nullptr && field.nType == 10 && field.pDest != nullptr)
+        *pnFirstText = nStored;
+}
+
 // Splits the text from p to pEnd (which stands for its terminator) into the
 // destinations' fields: blanks skipped before each, a field running to the
 // next white-space or zero byte, cut to kFieldBufSize - 1 bytes; a line end
 // or the text's end stops it. The byte at pEnd must be readable.
-void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
+void SplitFields(const char* p, const char* pEnd, const CVelField* aFields, size_t* pnFirstText = nullptr)
 {
     if (IsLineEnd(*pEnd)) {
         // The text ends where a line end stands anyway: every scan below
@@ -259,7 +273,10 @@ void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
                 const char* pField = p;
                 while (!EndsField(*p))
                     ++p;
-                StoreFieldInPlace(field, pField, static_cast<size_t>(p - pField));
+                const size_t nField = static_cast<size_t>(p - pField);
+                StoreFieldInPlace(field, pField, nField);
+                if (i == 0)
+                    NoteFirstText(field, std::min(nField, static_cast<size_t>(kFieldBufSize - 1)), pnFirstText);
             }
             if (IsLineEnd(*p))
                 break;
@@ -284,6 +301,8 @@ void SplitFields(const char* p, const char* pEnd, const CVelField* aFields)
         std::memcpy(szField, pField, nField);
         szField[nField] = '\0';
         StoreField(field, szField, nField);
+        if (i == 0)
+            NoteFirstText(field, nField, pnFirstText);
 
         if (p == pEnd || IsLineEnd(*p))
             break;
@@ -407,6 +426,9 @@ bool CVelIni::AllocateText(int nSize)
         return false;
     }
     m_pLineBuf[0] = '\0';
+    // A large text's buffer is written once by the read: huge pages save a
+    // page fault per 4 KB where the block is fresh from the system.
+    platform::AdviseHugePages(m_pBuf, static_cast<size_t>(nSize) + 1 + iniscan::kScanPadding);
     std::memset(m_pBuf + nSize + 1, 0, iniscan::kScanPadding);
     return true;
 }
@@ -436,11 +458,6 @@ void CVelIni::FreeText()
     m_nTitle    = 0;
     m_vecLine.clear();
     m_datFile.Close();
-}
-
-bool CVelIni::IsNoData() const
-{
-    return m_pCur == nullptr || m_pBuf == nullptr || m_nSize == 0;
 }
 
 bool CVelIni::IsEnd() const
@@ -578,25 +595,14 @@ bool CVelIni::GetValue(const char* pKey, size_t nKey, char* pBuf, int nBufSize)
     return true;
 }
 
-const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const
-{
-    for (const SectionLine& line : m_vecLine) {
-        const char* p = iniscan::MatchKeyInLine(line.pFirst,
-                                                static_cast<size_t>(line.pEnd - line.pFirst),
-                                                pKey, nKey);
-        if (p == nullptr)
-            continue;
-        *pbFinal = p >= m_pLastLine;
-        return iniscan::ValueSpan(p, line.pEnd, *pbFinal, m_pBuf + m_nSize, pnLen);
-    }
-    return nullptr;
-}
-
-const char* CVelIni::FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen)
+[[gnu::always_inline]] inline const char* CVelIni::FindString(const CVelString& strKey, int nKeyLength,
+                                                              size_t* pnLen)
 {
     if (IsNoData())
         return nullptr;
-    size_t nKey = TextBytes(strKey, nKeyLength);
+    // Up to the key's first zero byte (a string may hold one).
+    const char* pKey = strKey.GetBuffer();
+    const size_t nKey = static_cast<size_t>(CutAtZero(pKey, static_cast<size_t>(nKeyLength)) - pKey);
     if (nKey == 0) {
         LogMsg("read %s key wrong!", m_szFileName);
         return nullptr;
@@ -616,7 +622,7 @@ const char* CVelIni::FindString(const CVelString& strKey, int nKeyLength, size_t
     return p;
 }
 
-bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
+bool CVelIni::GetStringChecked(const CVelString& strKey, CVelString* pValue)
 {
     const int nKeyLength = strKey.GetLength();   // IsEmpty: 0
     if (nKeyLength == 0) {
@@ -641,7 +647,7 @@ bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
     return true;
 }
 
-bool CVelIni::GetStringView(const CVelString& strKey, const char** ppValue, int* pnLen)
+bool CVelIni::GetStringViewChecked(const CVelString& strKey, const char** ppValue, int* pnLen)
 {
     const int nKeyLength = strKey.GetLength();   // IsEmpty: 0
     if (nKeyLength == 0) {
@@ -743,11 +749,14 @@ bool CVelIni::ParseMeasured(const char* pText, int nLen, CVelField f0, CVelField
     return ParseMeasuredFields(pText, nLen, aFields);
 }
 
-bool CVelIni::ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields)
+bool CVelIni::ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields, size_t* pnFirstText)
 {
     if (pText == nullptr || nLen <= 0)
         return false;
     size_t nCut = std::min(static_cast<size_t>(nLen), static_cast<size_t>(kTextBufSize - 1));
-    SplitFields(pText, CutAtZero(pText, nCut), aFields);
+    // Where a line end follows the text, the split stops at its first zero
+    // byte by itself (a zero ends a field and the line): no search for it.
+    const char* pEnd = IsLineEnd(pText[nCut]) ? pText + nCut : CutAtZero(pText, nCut);
+    SplitFields(pText, pEnd, aFields, pnFirstText);
     return true;
 }

@@ -2,12 +2,15 @@
 // whole and walks it by section, key, line or typed field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "VelDatFile.h"
+#include "VelIniScan.h"
 #include "VelString.h"
 
 // A typed destination of ReadFields / ParseText / ParseString. Codes: 0 end of
@@ -37,12 +40,16 @@ public:
     // bTryAltForms also the name with ".ini" or ".dat" appended.
     bool            Open(const char* pszFile, bool bTryAltForms = false);
     bool            IsEnd() const;                     // the cursor reached the end
+    size_t          GetTextBytes() const { return m_nSize > 0 ? static_cast<size_t>(m_nSize) : 0; }   // of the loaded text
+    size_t          GetReadBytes() const { return m_pCur != nullptr ? static_cast<size_t>(m_pCur - m_pBuf) : 0; }   // behind the cursor
     bool            NextSection();                     // collects the next section
     int             GetLineCount() const;              // data lines of the section
     bool            GetTitle(std::string& str) const;  // the section name, if not empty
     bool            GetTitle(CVelString& str) const;
     // The value of the section's first "key=" line, at most nBufSize - 1 bytes.
     bool            GetValue(const std::string& strKey, char* pBuf, int nBufSize);
+    // (GetString and GetStringView are inline below: a walk's key lookups
+    // make no call but the string's, out of line only for the messages.)
     bool            GetString(const CVelString& strKey, CVelString* pValue);
     // GetString without the copy: *ppValue and *pnLen give the value's bytes
     // in the loaded text (no zero among them; not terminated), valid while
@@ -75,7 +82,10 @@ public:
     // ParseMeasured with the destinations in an array: up to an end marker
     // (type 0) or ten of them. For the library's own loops, which need not
     // copy ten arguments for each value.
-    bool            ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields);
+    // pnFirstText (may be null): the bytes stored into the first destination
+    // when it is a char array (type 10) and a field reached it; else untouched.
+    bool            ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields,
+                                        size_t* pnFirstText = nullptr);
 
     const char*     GetFileName() const { return m_szFileName; } // name of the messages
 
@@ -103,7 +113,19 @@ private:
     // as GetString cuts it; null (after GetString's messages) when GetString
     // would give false.
     const char*     FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen);
-    bool            IsNoData() const;
+    bool            IsNoData() const { return m_pCur == nullptr || m_pBuf == nullptr || m_nSize == 0; }
+    // The common case of GetString's key, inline: a key without a zero byte
+    // found with a value GetString gives. Its value as GetString cuts it; null
+    // with *pbDecided true when no line has the key (GetString's false,
+    // without a message), null with *pbDecided false for every other case.
+    const char*     FindCommonValue(const CVelString& strKey, size_t* pnLen, bool* pbDecided) const;
+    bool            GetStringChecked(const CVelString& strKey, CVelString* pValue);   // every other path
+    bool            GetStringViewChecked(const CVelString& strKey, const char** ppValue, int* pnLen);
+    // Whether the nLen bytes at p (at least 1) hold no zero byte: four at a
+    // time from four bytes on, the last four overlapping.
+    static bool     HoldsNoZero(const char* p, size_t nLen);
+    // Whether the word holds a zero byte (exact: no other byte is taken for one).
+    static bool     HasZeroByte(std::uint32_t w) { return ((w - 0x01010101u) & ~w & 0x80808080u) != 0; }
 
     FILE*                    m_fp;
     CVelDatFile              m_datFile;
@@ -119,3 +141,96 @@ private:
     int                      m_nMode;
     std::vector<SectionLine> m_vecLine;
 };
+
+inline bool CVelIni::HoldsNoZero(const char* p, size_t nLen)
+{
+    if (nLen < 4)
+        return p[0] != '\0' && (nLen < 2 || p[1] != '\0') && (nLen < 3 || p[2] != '\0');
+    bool bZero = false;
+    std::uint32_t w;
+    for (size_t i = 0; i + 4 < nLen; i += 4) {
+        std::memcpy(&w, p + i, sizeof(w));
+        bZero = bZero || HasZeroByte(w);
+    }
+    std::memcpy(&w, p + nLen - 4, sizeof(w));
+    return !bZero && !HasZeroByte(w);
+}
+
+inline const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const
+{
+    for (const SectionLine& line : m_vecLine) {
+        const char* p = iniscan::MatchKeyInLine(line.pFirst, static_cast<size_t>(line.pEnd - line.pFirst),
+                                                pKey, nKey);
+        if (p == nullptr)
+            continue;
+        *pbFinal = p >= m_pLastLine;
+        return iniscan::ValueSpan(p, line.pEnd, *pbFinal, m_pBuf + m_nSize, pnLen);
+    }
+    return nullptr;
+}
+
+inline const char* CVelIni::FindCommonValue(const CVelString& strKey, size_t* pnLen, bool* pbDecided) const
+{
+    *pbDecided = false;
+    const int nKeyLength = strKey.GetLength();
+    if (nKeyLength <= 0 || IsNoData())
+        return nullptr;
+    const char* pKey = strKey.GetBuffer();
+    const size_t nKey = static_cast<size_t>(nKeyLength);
+    if (!HoldsNoZero(pKey, nKey))
+        return nullptr;
+    size_t nValue = 0;
+    bool bFinal = false;
+    const char* p = FindValue(pKey, nKey, &nValue, &bFinal);
+    if (p == nullptr) {
+        *pbDecided = true;
+        return nullptr;
+    }
+    if (nValue > static_cast<size_t>(iniscan::kMaxValueBytes))
+        nValue = static_cast<size_t>(iniscan::kMaxValueBytes);
+    if (nValue == 0 && !bFinal)
+        return nullptr;   // the message of an empty value
+    *pnLen = nValue;
+    return p;
+}
+
+inline bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
+{
+    if (pValue != nullptr) {
+        size_t nValue = 0;
+        bool bDecided = false;
+        const char* p = FindCommonValue(strKey, &nValue, &bDecided);
+        if (p != nullptr) {
+            // The value is assigned in place: the byte after it stands in for
+            // the terminator of a copy while the string takes it, then is put
+            // back. The text is the reader's own and holds no zero byte
+            // before that one.
+            char* pValueText = m_pBuf + (p - m_pBuf);
+            const char chAfter = pValueText[nValue];
+            pValueText[nValue] = '\0';
+            pValue->AssignMeasured(pValueText, static_cast<int>(nValue));
+            pValueText[nValue] = chAfter;
+            return true;
+        }
+        if (bDecided)
+            return false;
+    }
+    return GetStringChecked(strKey, pValue);
+}
+
+inline bool CVelIni::GetStringView(const CVelString& strKey, const char** ppValue, int* pnLen)
+{
+    if (ppValue != nullptr && pnLen != nullptr) {
+        size_t nValue = 0;
+        bool bDecided = false;
+        const char* p = FindCommonValue(strKey, &nValue, &bDecided);
+        if (p != nullptr) {
+            *ppValue = p;
+            *pnLen   = static_cast<int>(nValue);
+            return true;
+        }
+        if (bDecided)
+            return false;
+    }
+    return GetStringViewChecked(strKey, ppValue, pnLen);
+}

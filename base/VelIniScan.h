@@ -4,8 +4,9 @@
 // iniscan::Scanner, so both see every line the same way.
 //
 // The text is a buffer of nSize bytes followed by a zero byte (its
-// terminator) and kScanPadding more zero bytes: line ends are searched a word
-// at a time. CopyForScan lays out such a buffer.
+// terminator) and kScanPadding more zero bytes: line ends are searched 16
+// bytes at a time (SSE2, where the processor has it) or a word at a time.
+// CopyForScan lays out such a buffer.
 #pragma once
 
 #include <bit>
@@ -14,10 +15,17 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <emmintrin.h>
+#define VEL_SCAN_SSE2 1
+#endif
+
 namespace iniscan {
 
-// Zero bytes that must follow the terminator of a scanned text.
-constexpr int kScanPadding = static_cast<int>(sizeof(std::uintptr_t));
+// Zero bytes that must follow the terminator of a scanned text: a 16-byte
+// read may start at the terminator.
+constexpr int kScanPadding = 16;
 
 // Limits of the reader's buffers, terminator not counted.
 constexpr int kMaxLineBytes  = 1023;   // the copy of a line
@@ -68,10 +76,8 @@ inline bool IsSpace(char ch)
     return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
-// The first byte at or after p that ends a line: LF, CR or a zero byte; the
-// text's terminator stops the scan at the latest. Reads the text a word at a
-// time, so kScanPadding readable bytes must follow the terminator.
-inline const char* FindLineEnd(const char* p)
+// FindLineEnd a machine word at a time: the scan of processors without SSE2.
+inline const char* FindLineEndWords(const char* p)
 {
     using Word = std::uintptr_t;
     if constexpr (std::endian::native == std::endian::little) {
@@ -96,6 +102,53 @@ inline const char* FindLineEnd(const char* p)
     while (!IsLineEnd(*p))
         ++p;
     return p;
+}
+
+#if VEL_SCAN_SSE2
+// FindLineEnd 16 bytes at a time: each block compared with LF, CR and zero at
+// once. Compiled for SSE2 also where the build's baseline lacks it (the
+// 32-bit build); called only where CpuHasSse2 says the processor has it.
+__attribute__((target("sse2"))) inline const char* FindLineEndSse2(const char* p)
+{
+    const __m128i kLf   = _mm_set1_epi8('\n');
+    const __m128i kCr   = _mm_set1_epi8('\r');
+    const __m128i kZero = _mm_setzero_si128();
+    for (;; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, kLf), _mm_cmpeq_epi8(v, kCr)),
+                                       _mm_cmpeq_epi8(v, kZero));
+        const unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(m));
+        if (nMask != 0)
+            return p + std::countr_zero(nMask);
+    }
+}
+
+// Whether the processor has SSE2: always on x86-64; asked once of the
+// processor on the 32-bit build.
+inline bool CpuHasSse2()
+{
+#if defined(__x86_64__)
+    return true;
+#else
+    static const bool s_bSse2 = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(1, &a, &b, &c, &d) != 0 && (d & bit_SSE2) != 0;
+    }();
+    return s_bSse2;
+#endif
+}
+#endif
+
+// The first byte at or after p that ends a line: LF, CR or a zero byte; the
+// text's terminator stops the scan at the latest. Reads the text 16 bytes or
+// a word at a time, so kScanPadding readable bytes must follow the terminator.
+inline const char* FindLineEnd(const char* p)
+{
+#if VEL_SCAN_SSE2
+    if (CpuHasSse2())
+        return FindLineEndSse2(p);
+#endif
+    return FindLineEndWords(p);
 }
 
 // The line that starts at pLine, in a text whose terminator is at pTextEnd.
@@ -193,6 +246,20 @@ inline const char* MatchKeyInLine(const char* pLine, std::size_t nLine, const ch
         return MatchKey(pLine, pKey, nKey);
     if (pLine[nKey] != '=' || pLine[nKey - 1] != pKey[nKey - 1])
         return nullptr;
+    if (nKey >= 4) {
+        // Four bytes at a time, the last four overlapping: all lie within
+        // both the key and the line.
+        std::uint32_t wLine, wKey;
+        for (std::size_t i = 0; i + 4 < nKey; i += 4) {
+            std::memcpy(&wLine, pLine + i, sizeof(wLine));
+            std::memcpy(&wKey, pKey + i, sizeof(wKey));
+            if (wLine != wKey)
+                return nullptr;
+        }
+        std::memcpy(&wLine, pLine + nKey - 4, sizeof(wLine));
+        std::memcpy(&wKey, pKey + nKey - 4, sizeof(wKey));
+        return wLine == wKey ? pLine + nKey + 1 : nullptr;
+    }
     for (std::size_t i = 0; i + 1 < nKey; ++i) {
         if (pLine[i] != pKey[i])
             return nullptr;

@@ -163,16 +163,6 @@ CVelString& CVelString::AssignMeasuredCompared(const char* lpsz, int nLen)
 
 // ---- queries ------------------------------------------------------------------
 
-int CVelString::GetLength() const
-{
-    return GetData()->nLength;
-}
-
-bool CVelString::IsEmpty() const
-{
-    return GetData()->nLength == 0;
-}
-
 int CVelString::GetCapacity() const
 {
     return GetData()->nAllocLength;

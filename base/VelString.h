@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -39,8 +40,8 @@ public:
                         operator const char*() const { return m_pchData; }
     const char*         GetBuffer() const { return m_pchData; } // the text, never null
 
-    int                 GetLength() const;
-    bool                IsEmpty() const;
+    int                 GetLength() const { return Header()->nLength; }   // m_pchData is never null
+    bool                IsEmpty() const { return Header()->nLength == 0; }
     int                 GetCapacity() const;
 
     int                 Compare(const char* lpsz) const;     // multibyte order; 1 for null
@@ -108,6 +109,70 @@ private:
         for (; i < nBytes; ++i)
             pDest[i] = pSrc[i];
     }
+    // Whether the nBytes bytes at a and b are the same; words that may
+    // overlap at the end, so there is no loop over a tail of bytes.
+    static bool         SameBytes(const char* a, const char* b, int nBytes)
+    {
+        if (nBytes >= 8) {
+            unsigned long long wa, wb;
+            for (int i = 0; i + 8 < nBytes; i += 8) {
+                std::memcpy(&wa, a + i, sizeof(wa));
+                std::memcpy(&wb, b + i, sizeof(wb));
+                if (wa != wb)
+                    return false;
+            }
+            std::memcpy(&wa, a + nBytes - 8, sizeof(wa));
+            std::memcpy(&wb, b + nBytes - 8, sizeof(wb));
+            return wa == wb;
+        }
+        if (nBytes >= 4) {
+            unsigned int na, nb, ma, mb;
+            std::memcpy(&na, a, sizeof(na));
+            std::memcpy(&nb, b, sizeof(nb));
+            std::memcpy(&ma, a + nBytes - 4, sizeof(ma));
+            std::memcpy(&mb, b + nBytes - 4, sizeof(mb));
+            return na == nb && ma == mb;
+        }
+        for (int i = 0; i < nBytes; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    // Copies nBytes bytes between two ranges that do not overlap; words that
+    // may overlap at the end, so there is no loop over a tail of bytes.
+    static void         CopyApart(char* pDest, const char* pSrc, int nBytes)
+    {
+        if (nBytes >= 8) {
+            unsigned long long w;
+            for (int i = 0; i + 8 < nBytes; i += 8) {
+                std::memcpy(&w, pSrc + i, sizeof(w));
+                std::memcpy(pDest + i, &w, sizeof(w));
+            }
+            std::memcpy(&w, pSrc + nBytes - 8, sizeof(w));
+            std::memcpy(pDest + nBytes - 8, &w, sizeof(w));
+            return;
+        }
+        if (nBytes >= 4) {
+            unsigned int nFirst, nLast;
+            std::memcpy(&nFirst, pSrc, sizeof(nFirst));
+            std::memcpy(&nLast, pSrc + nBytes - 4, sizeof(nLast));
+            std::memcpy(pDest, &nFirst, sizeof(nFirst));
+            std::memcpy(pDest + nBytes - 4, &nLast, sizeof(nLast));
+            return;
+        }
+        for (int i = 0; i < nBytes; ++i)
+            pDest[i] = pSrc[i];
+    }
+    // Whether a first difference of this string's text and the nLen bytes of
+    // lpsz could end both within a lead byte: only where the new text's last
+    // byte, or this text's byte at nLen (in the block: nLen is within room),
+    // is above 0x7F.
+    bool                MayEndWithinLeadByte(const char* lpsz, int nLen) const
+    {
+        const unsigned char chLast = nLen > 0 ? static_cast<unsigned char>(lpsz[nLen - 1]) : 0;
+        return ((chLast | static_cast<unsigned char>(m_pchData[nLen])) & 0x80) != 0;
+    }
     // The longest text AssignMeasured compares and copies inline.
     static constexpr int kInlineAssignLength = 64;
 
@@ -165,13 +230,14 @@ inline CVelString::~CVelString()
 }
 
 // A short text into a block of this string's own with room: compared and
-// copied in one pass. The leading bytes both texts share are left as they
-// are; from the first byte that differs on, the text is copied. Equal text
-// (the same bytes through the terminator) leaves the string as it is, as the
-// compare does. Two texts that differ can compare equal only in a double-byte
-// code page, where a lead byte right before the terminator ends a text: where
-// both texts end at their first difference or one byte above 0x7F after it,
-// the compare through the code page decides.
+// copied inline. Equal text (the same bytes through the terminator) leaves
+// the string as it is, as the compare does. Two texts that differ can compare
+// equal only in a double-byte code page, where a lead byte right before the
+// terminator ends a text: where both texts end at their first difference or
+// one byte above 0x7F after it, the compare through the code page decides.
+// When neither the new text's last byte nor this text's byte at the new
+// length is above 0x7F, no difference can end so: the new text is copied
+// whole unless it equals this text.
 inline CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
 {
     CVelStringHeader* pData = Header();
@@ -179,6 +245,20 @@ inline CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
         return AssignMeasuredCompared(lpsz, nLen);
     char* pchDest = m_pchData;
     const int nBytes = nLen + 1;   // with the terminator
+    const std::uintptr_t nSrc = reinterpret_cast<std::uintptr_t>(lpsz);
+    const std::uintptr_t nDest = reinterpret_cast<std::uintptr_t>(pchDest);
+    const bool bApart = nSrc + static_cast<std::uintptr_t>(nBytes) <= nDest ||
+                        nDest + static_cast<std::uintptr_t>(nBytes) <= nSrc;
+    if (bApart && !MayEndWithinLeadByte(lpsz, nLen) &&
+        (pData->nLength <= nLen || !SameBytes(pchDest, lpsz, nBytes))) {
+        // Equal text leaves the string as it is; where this text is no longer
+        // than the new one, equal text is the same length, and copying it
+        // leaves the same bytes: no compare first.
+        CopyApart(pchDest, lpsz, nLen);
+        pchDest[nLen] = '\0';
+        pData->nLength = nLen;
+        return *this;
+    }
     const int i = FirstDifference(pchDest, lpsz, nBytes);
     if (i == nBytes)
         return *this;

@@ -15,8 +15,12 @@
 
 namespace {
 
+// A listed name against the peer's ordered map, and a name the table lacks.
 const bool kCompared =
-    bench::AddComparison("BM_AddEffect", "BM_DirectAdd", 1.2, "AddEffect, <= 1.2 x direct host call + lookup");
+    bench::AddComparison("BM_AddEffect/missing:0", "BM_DirectAdd/missing:0", 0.6,
+                         "AddEffect of a listed name, <= 0.6 x direct host call + lookup") &&
+    bench::AddComparison("BM_AddEffect/missing:1", "BM_DirectAdd/missing:1", 0.5,
+                         "AddEffect of a missing name, <= 0.5 x direct host call + lookup");
 
 // Writes an effect table of nSections sections for both layouts, and an
 // empty change list.

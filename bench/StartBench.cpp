@@ -22,7 +22,7 @@
 namespace {
 
 const bool kCompared =
-    bench::AddComparison("BM_StartHub", "BM_StartInih", 0.6, "start-up, <= 0.6 x inih on the same bytes") &&
+    bench::AddComparison("BM_StartHub", "BM_StartInih", 0.5, "start-up, <= 0.5 x inih on the same bytes") &&
     bench::AddComparison("BM_StopHub", "BM_StartHub", 0.2, "teardown, <= 0.2 x the start-up") &&
     bench::AddCounterTarget("BM_HubMemory", "retained_x", 1.8, "retained memory, <= 1.8 x the files' bytes") &&
     bench::AddCounterTarget("BM_HubMemory", "peak_x", 2.5, "peak memory, <= 2.5 x the files' bytes");

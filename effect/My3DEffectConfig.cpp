@@ -2,7 +2,10 @@
 // table files, and the change list read from "ini/EffectChange.ini".
 #include "effect/My3DEffectConfig.h"
 
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "base/VelIni.h"
@@ -49,7 +52,118 @@ inline int CompareNames(const char* a, const char* b)
     return ca < cb ? -1 : 1;
 }
 
+// A name's length, hash and whether it holds a byte above 0x7F.
+struct NameHash {
+    size_t        nLen;
+    std::uint64_t nHash;
+    bool          bHigh;
+};
+
+// Returns h with the word w mixed in.
+inline std::uint64_t MixWord(std::uint64_t h, std::uint64_t w)
+{
+    h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+// Returns the hash of a readable name: measured by strlen, then read a word
+// at a time within its length (never past its terminator).
+inline NameHash HashName(const char* pszName)
+{
+    const std::uint64_t kHigh = 0x8080808080808080ULL;
+    NameHash name;
+    name.nLen = std::strlen(pszName);
+    std::uint64_t h = 0x2545F4914F6CDD1DULL;
+    std::uint64_t nAll = 0;   // every byte ORed in: its high bits tell a byte above 0x7F
+    size_t i = 0;
+    for (; i + 8 <= name.nLen; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, pszName + i, sizeof(w));
+        nAll |= w;
+        h = MixWord(h, w);
+    }
+    std::uint64_t nTail = 0;
+    for (size_t k = 0; i + k < name.nLen; ++k)
+        nTail |= static_cast<std::uint64_t>(static_cast<unsigned char>(pszName[i + k])) << (8 * k);
+    nAll |= nTail;
+    name.nHash = MixWord(h, nTail ^ (static_cast<std::uint64_t>(name.nLen) << 56));
+    name.bHigh = (nAll & kHigh) != 0;
+    return name;
+}
+
+// Returns whether the stored name holds the nLen bytes of pszName and then
+// ends. Compared up to the first byte that differs, so neither text is read
+// past its terminator.
+inline bool SameName(const char* pszStored, const char* pszName, size_t nLen)
+{
+    for (size_t i = 0; i < nLen; ++i) {
+        if (pszStored[i] != pszName[i])
+            return false;
+    }
+    return pszStored[nLen] == '\0';
+}
+
 } // namespace
+
+void EffectNameIndex::Build(const EffectTable& table)
+{
+    Clear();
+    size_t nSlots = 16;
+    while (table.size() * 10 > nSlots * 7)
+        nSlots *= 2;
+    try {
+        m_vecSlots.assign(nSlots, nullptr);
+    } catch (const std::bad_alloc&) {
+        Clear();   // no index: the tree answers every lookup
+        return;
+    }
+    const size_t nMask = nSlots - 1;
+    for (const EffectTable::value_type& entry : table) {
+        const NameHash name = HashName(entry.first.GetBuffer());
+        if (name.bHigh) {
+            m_bHighNames = true;
+            continue;
+        }
+        // The tree's names are distinct, and two without high bytes are
+        // distinct byte strings: no name is in the slots twice.
+        size_t i = static_cast<size_t>(name.nHash) & nMask;
+        while (m_vecSlots[i] != nullptr)
+            i = (i + 1) & nMask;
+        m_vecSlots[i] = &entry;
+    }
+    m_bOn = true;
+}
+
+void EffectNameIndex::Clear()
+{
+    std::vector<const EffectTable::value_type*>().swap(m_vecSlots);
+    m_bOn = false;
+    m_bHighNames = false;
+}
+
+const CMy3DEffectInfo* EffectNameIndex::Find(const char* pszName, bool* pbDecided) const
+{
+    *pbDecided = false;
+    if (!m_bOn)
+        return nullptr;
+    const NameHash name = HashName(pszName);
+    if (name.bHigh)
+        return nullptr;
+    const size_t nMask = m_vecSlots.size() - 1;
+    for (size_t i = static_cast<size_t>(name.nHash) & nMask;; i = (i + 1) & nMask) {
+        const EffectTable::value_type* pEntry = m_vecSlots[i];
+        if (pEntry == nullptr)
+            break;
+        if (SameName(pEntry->first.GetBuffer(), pszName, name.nLen)) {
+            *pbDecided = true;
+            return &pEntry->second;
+        }
+    }
+    // Not among the names without high bytes: one with them may still be
+    // the same name to the code page's compare.
+    *pbDecided = !m_bHighNames;
+    return nullptr;
+}
 
 bool EffectNameLess::operator()(const CVelString& a, const CVelString& b) const
 {
@@ -80,8 +194,10 @@ CMy3DEffectConfig::~CMy3DEffectConfig()
 
 void CMy3DEffectConfig::Load()
 {
-    for (int nTable = 0; nTable < kTableCount; ++nTable)
+    for (int nTable = 0; nTable < kTableCount; ++nTable) {
         LoadTable(TableFile(nTable), m_mapEffect[nTable]);
+        m_index[nTable].Build(m_mapEffect[nTable]);
+    }
     const int nFailures = VelAllocFailureCount();
     try {
         LoadChangeList();
@@ -156,6 +272,8 @@ void CMy3DEffectConfig::LoadChangeList()
 
 void CMy3DEffectConfig::Clear()
 {
+    for (EffectNameIndex& index : m_index)
+        index.Clear();
     for (EffectTable& table : m_mapEffect)
         table.clear();
 }
@@ -198,9 +316,15 @@ const CMy3DEffectInfo* CMy3DEffectConfig::FindEffectIn(int nTable, const char* p
     const EffectTable& table = m_mapEffect[nTable];
     // The name is tested once; an unreadable one takes the comparisons that
     // test (and log) it every time.
-    EffectTable::const_iterator it = CVelString::IsValidString(pszName)
-                                         ? table.find(ReadableEffectName{pszName})
-                                         : table.find(pszName);
+    if (!CVelString::IsValidString(pszName)) {
+        EffectTable::const_iterator it = table.find(pszName);
+        return it != table.end() ? &it->second : nullptr;
+    }
+    bool bDecided = false;
+    const CMy3DEffectInfo* pInfo = m_index[nTable].Find(pszName, &bDecided);
+    if (bDecided)
+        return pInfo;
+    EffectTable::const_iterator it = table.find(ReadableEffectName{pszName});
     return it != table.end() ? &it->second : nullptr;
 }
 

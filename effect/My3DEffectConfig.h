@@ -3,6 +3,8 @@
 // inside the logic hub; the wrapper finds it through g_pEffectConfig.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -37,6 +39,26 @@ struct EffectNameLess {
 
 typedef std::map<CVelString, CMy3DEffectInfo, EffectNameLess> EffectTable;
 
+// A hash index of a table's names in front of its tree. Names without bytes
+// above 0x7F compare byte by byte in the tree, so the index's entry for such
+// a name is the one the tree finds; a name with such a byte, and a miss while
+// the table holds names with such bytes, are left to the tree (the code
+// page's compare decides there).
+class EffectNameIndex {
+public:
+    void                    Build(const EffectTable& table);   // off when memory runs out
+    void                    Clear();                           // off: the tree answers
+    // The entry of a readable name; *pbDecided false when the tree must answer.
+    const CMy3DEffectInfo*  Find(const char* pszName, bool* pbDecided) const;
+
+private:
+    // The slots hold the tree's entries (null: free), found by the name's
+    // hash; a slot is one pointer, so the index costs little beside the tree.
+    std::vector<const EffectTable::value_type*> m_vecSlots;   // a power of two, at most 70 % in use
+    bool                    m_bOn = false;          // built for the table as it is
+    bool                    m_bHighNames = false;   // the table has a name with a byte above 0x7F
+};
+
 class CMy3DEffectConfig {
 public:
     static const int kTableCount = 3;   // one table per screen mode
@@ -67,6 +89,7 @@ private:
     void                    LoadChangeList();
 
     EffectTable             m_mapEffect[kTableCount];
+    EffectNameIndex         m_index[kTableCount];   // rebuilt by Load, emptied by Clear
     int                     m_nMode;
     std::vector<CVelString> m_vecChange;
     int                     m_nChangeValue;

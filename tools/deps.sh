@@ -70,3 +70,30 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
 [ "${1:-}" = "native" ] || { npm_ci tests/sarif; npm_ci tests/browser; npm_ci tests/lsp; }
+# inih's source, the Windows benchmark's peer (built for MinGW by the preset
+# win32-bench): Debian's source package of the libinih-dev above, fetched with
+# apt-get source through a deb-src twin of the system's Debian sources.
+inih_src=/usr/local/src/vel-inih
+if [ "${1:-}" != "native" ] && [ ! -f "$inih_src/ini.c" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "inih's source is missing from $inih_src: run tools/deps.sh as root" >&2
+    exit 1
+  fi
+  echo "tools/deps.sh: unpacking inih's source (apt-get source libinih) into $inih_src"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      > /etc/apt/sources.list.d/vel-deb-src.sources
+    chmod 0644 /etc/apt/sources.list.d/vel-deb-src.sources
+  else
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/vel-deb-src.list
+    chmod 0644 /etc/apt/sources.list.d/vel-deb-src.list
+  fi
+  apt-get update -qq
+  inih_tmp=$(mktemp -d)
+  (cd "$inih_tmp" && apt-get source -qq --download-only "libinih=$(dpkg-query -W -f='${Version}' libinih-dev)" >/dev/null 2>&1)
+  tar -xzf "$inih_tmp"/libinih_*.orig.tar.gz -C "$inih_tmp"
+  mkdir -p "$inih_src"
+  cp "$inih_tmp"/inih-*/ini.c "$inih_tmp"/inih-*/ini.h "$inih_tmp"/inih-*/LICENSE.txt "$inih_src"/
+  chmod 0644 "$inih_src"/*
+  rm -rf "$inih_tmp"
+fi

@@ -91,6 +91,11 @@ step_windows_demo() {
   sh tests/tools/windows_demo.sh build/native-asan/bin/vel_demo build/win32/bin/vel_demo.exe \
     build/windows-demo-test
 }
+step_windows_bench_smoke() {
+  cmake --preset win32-bench
+  cmake --build --preset win32-bench -j "$jobs"
+  wine build/win32-bench/bin/vel_bench_win32.exe --vel_quick
+}
 step_windows_console() {
   sh tests/tools/windows_console.sh build/win32/bin/vel_checker.exe
 }
@@ -127,6 +132,7 @@ Linux archives (.tar.gz, .deb, lintian):step_linux_archives
 win32 build (clang + lld, i686-w64-mingw32):step_windows_build
 win32 tests under Wine:step_windows_tests
 win32 demo's pictures against the native demo's (GDI labels):step_windows_demo
+win32 benchmark smoke under Wine (reduced sizes, not timed):step_windows_bench_smoke
 win32 checker on a code page 936 console:step_windows_console
 win32 SDK archive and its consumers:step_windows_sdk
 release rebuilt elsewhere, compared (diffoscope):step_reproducible

@@ -37,6 +37,8 @@ public:
     CMySize         GetSize(unsigned int uFrame);                // real size, else the frame's
 
 private:
+    friend class CMyAniMgr;   // fills a new handle in place
+
     CAni*           m_pAni;
     CMySize         m_sizeReal;
     CMyPos          m_posOffset;

@@ -169,3 +169,39 @@ TEST(IniScan, AgreesWithTheReaderOnSectionsAndValues)
     EXPECT_GT(nSections, 100);
     EXPECT_GT(nValues, 100);
 }
+
+// Each line-end scan (the word-at-a-time one, the SSE2 one where the
+// processor has it, and the one the reader takes) finds the first LF, CR or
+// zero byte from every start in texts that hold every other byte value
+// (high bytes, tabs, the control bytes below 14 that are no line ends) at
+// every distance from the start, up to the terminator; texts laid out as
+// CopyForScan does, so that reads past the terminator stay in the padding.
+TEST(IniScan, EveryLineEndScanFindsTheFirstLineEnd)
+{
+    std::string strFill;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\n' && b != '\r')
+            strFill += static_cast<char>(b);
+    }
+    std::vector<const char* (*)(const char*)> scans = {iniscan::FindLineEndWords, iniscan::FindLineEnd};
+#if VEL_SCAN_SSE2
+    if (iniscan::CpuHasSse2())
+        scans.push_back(iniscan::FindLineEndSse2);
+#endif
+    for (char chEnd : {'\n', '\r', '\0'}) {
+        for (size_t nAt = 0; nAt < 70; ++nAt) {
+            // The end after nAt bytes of the filler, rotated so that each
+            // distance meets other bytes.
+            std::string strText = strFill.substr(nAt % 200, nAt) + chEnd + "tail";
+            if (chEnd == '\0')
+                strText.resize(nAt);   // the terminator itself ends the line
+            const std::vector<char> vecText = iniscan::CopyForScan(strText.data(), strText.size());
+            for (size_t nStart = 0; nStart <= nAt; ++nStart) {
+                for (size_t i = 0; i < scans.size(); ++i) {
+                    EXPECT_EQ(scans[i](vecText.data() + nStart) - vecText.data(), static_cast<std::ptrdiff_t>(nAt))
+                        << "scan " << i << ", end " << int(chEnd) << " after " << nAt << ", from " << nStart;
+                }
+            }
+        }
+    }
+}

@@ -180,6 +180,49 @@ TEST(IniKeys, MatchByteForByteBeforeTheEqualsSign)
     EXPECT_TRUE(LogMessages().empty());
 }
 
+// Keys of one to twelve bytes, after lines whose key differs from it in one
+// byte each: only the key's own line answers. A key whose text holds a zero
+// byte is the key up to that byte.
+TEST(IniKeys, KeysOfEveryLengthMatchOnlyTheirOwnBytes)
+{
+    const std::string strBytes = "abcdefghijkl";
+    for (size_t nKey = 1; nKey <= strBytes.size(); ++nKey) {
+        const std::string strKey = strBytes.substr(0, nKey);
+        std::string strText = "[s]\n";
+        for (size_t i = 0; i < nKey; ++i) {
+            std::string strOther = strKey;
+            strOther[i] = 'X';
+            strText += strOther + "=bad" + std::to_string(i) + "\n";
+        }
+        strText += strKey + "X=longer\n" + strKey + "=good\n";
+        CVelIni ini;
+        ASSERT_TRUE(OpenText(ini, strText));
+        ASSERT_TRUE(ini.NextSection());
+        CVelString strValue;
+        EXPECT_TRUE(ini.GetString(CVelString(strKey.c_str()), &strValue)) << strKey;
+        EXPECT_STREQ(strValue.GetBuffer(), "good") << strKey;
+
+        for (size_t nZero = 0; nZero < nKey; ++nZero) {
+            CVelString strZeroed;
+            char* p = strZeroed.GetWriteBuffer(static_cast<int>(nKey));
+            std::memcpy(p, strKey.data(), nKey);
+            p[nZero] = '\0';
+            strZeroed.CommitBuffer(static_cast<int>(nKey));
+            CVelIni cut;
+            const std::string strShort = strKey.substr(0, nZero);
+            ASSERT_TRUE(OpenText(cut, "[s]\n" + strKey + "=whole\n" + strShort + "=cut\n"));
+            ASSERT_TRUE(cut.NextSection());
+            const bool bFound = cut.GetString(strZeroed, &strValue);
+            EXPECT_EQ(bFound, nZero > 0) << strKey << " cut at " << nZero;
+            if (bFound) {
+                EXPECT_STREQ(strValue.GetBuffer(), "cut") << strKey << " cut at " << nZero;
+            }
+        }
+    }
+    // A key that is all zero bytes is an empty key.
+    EXPECT_EQ(LogMessages(), std::vector<std::string>(12, "read t.ini key wrong!"));
+}
+
 TEST(IniKeys, ValuesOfAnyLengthEndAtTheFirstLineEnd)
 {
     // Values of one to three words' length, of bytes that lie next to the line
@@ -465,6 +508,36 @@ TEST(IniFields, LongFieldsAndTextsAreCut)
     // ParseString takes at most 1023 bytes: 1020 + " " + "12" of "12345".
     EXPECT_TRUE(ini.ParseString(CVelString((std::string(1020, 'a') + " 12345").c_str()), &strField, &n));
     EXPECT_EQ(n, 12);
+}
+
+// The bytes a first char-array field took, as ParseMeasuredFields gives them:
+// cut to 255, ended by white space or a zero byte; untouched when no field
+// reached it or it is not a char array.
+TEST(IniFields, ParseMeasuredFieldsGivesTheFirstTextsLength)
+{
+    struct Case { const char* pszName; std::string strText; bool bCharArray; size_t nExpected; };
+    const Case cases[] = {
+        { "title and numbers", "Face12 64 80\n", true, 6 },
+        { "blanks first", " \t Face 1\n", true, 4 },
+        { "cut to 255", std::string(300, 't') + " 1\n", true, 255 },
+        { "ended by a zero byte", "Fa\0ce 1\n"s, true, 2 },
+        { "only blanks: untouched", "   \n", true, 99 },
+        { "an int first: untouched", "12 Face\n", false, 99 },
+    };
+    for (const Case& c : cases) {
+        CVelIni ini;
+        char szTitle[256] = "";
+        int n = 0;
+        const CVelField aFields[] = { c.bCharArray ? CVelField(10, szTitle) : CVelField(&n), &n, 0 };
+        size_t nFirst = 99;
+        // The line end is not part of the text, but stands after it.
+        const int nLen = static_cast<int>(c.strText.size() - 1);
+        EXPECT_TRUE(ini.ParseMeasuredFields(c.strText.data(), nLen, aFields, &nFirst)) << c.pszName;
+        EXPECT_EQ(nFirst, c.nExpected) << c.pszName;
+        if (c.bCharArray) {
+            EXPECT_EQ(std::strlen(szTitle), c.nExpected == 99 ? 0 : c.nExpected) << c.pszName;
+        }
+    }
 }
 
 TEST(IniFields, ReadFieldsTakesTheNextDataLine)

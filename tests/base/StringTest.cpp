@@ -248,6 +248,36 @@ TEST(CVelStringShare, AssignMeasuredLeavesWhatAssigningTheTextLeaves)
     EXPECT_TRUE(Logged().empty());
 }
 
+// Texts of every length up to past the inline limit into a block with room
+// for them, over old texts of every length: the same bytes, length and
+// capacity as operator= leaves, on both sides of each word boundary; and a
+// new text that ends in a byte above 0x7F over an old one that goes on.
+TEST(CVelStringShare, AssignMeasuredOfEveryLengthLeavesWhatAssigningLeaves)
+{
+    const std::string strPattern = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-";
+    const std::string strLong = strPattern + strPattern;
+    for (size_t nOld = 0; nOld <= 70; nOld += 3) {
+        for (size_t nNew = 0; nNew <= 66; ++nNew) {
+            for (bool bHighEnd : {false, true}) {
+                std::string strNew = strLong.substr(1, nNew);
+                if (bHighEnd && nNew > 0)
+                    strNew.back() = '\xB0';
+                CVelString measured(std::string(70, 'r').c_str());
+                CVelString assigned(std::string(70, 'r').c_str());
+                measured = strLong.substr(0, nOld).c_str();
+                assigned = strLong.substr(0, nOld).c_str();
+                measured.AssignMeasured(strNew.c_str(), static_cast<int>(nNew));
+                assigned = strNew.c_str();
+                const std::string strCase = std::to_string(nOld) + " <- " + std::to_string(nNew);
+                EXPECT_EQ(std::string(Chars(measured), measured.GetLength() + 1),
+                          std::string(Chars(assigned), assigned.GetLength() + 1)) << strCase;
+                EXPECT_EQ(measured.GetCapacity(), assigned.GetCapacity()) << strCase;
+            }
+        }
+    }
+    EXPECT_TRUE(Logged().empty());
+}
+
 TEST(CVelStringShare, StandardStringIsTakenUpToItsFirstZero)
 {
     CVelString s(std::string("ab\0cd", 5));

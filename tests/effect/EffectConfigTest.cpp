@@ -2,6 +2,7 @@
 // substitutions that the stand-in host receives and the debug log.
 #include "tests/effect/EffectFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -203,5 +204,52 @@ TEST_F(EffectTest, NamesSharingTheirStartOrDifferingInHighBytesFindTheirOwnEntry
         Lines calls = Calls();
         ASSERT_EQ(calls.size(), 1u) << pszMissing;
         EXPECT_TRUE(calls[0].starts_with(std::string("AddEffect(\"") + pszMissing + "\", 0)")) << calls[0];
+    }
+}
+
+// A table of many names (lengths around the word size, shared starts, the
+// byte 0x7F), with and without names holding bytes above 0x7F: every name
+// finds its own entry, and names one byte longer, shorter or different find
+// none, whether the lookup is decided by the names' index or by the tree.
+TEST_F(EffectTest, EveryNameOfALargeTableFindsItsEntryAndItsNeighboursNone)
+{
+    std::vector<std::string> names;
+    for (int n = 0; n < 1500; ++n)
+        names.push_back("effect" + std::to_string(n));
+    for (size_t nLen = 1; nLen <= 17; ++nLen) {
+        names.push_back(std::string(nLen, 'x'));
+        names.push_back(std::string(nLen - 1, 'y') + '\x7F');
+    }
+    for (bool bHighNames : {false, true}) {
+        SCOPED_TRACE(bHighNames ? "with names above 0x7F" : "ASCII names only");
+        std::string strTable;
+        for (size_t i = 0; i < names.size(); ++i)
+            strTable += "[" + names[i] + "]\nTitle=t" + std::to_string(i) + "\n";
+        if (bHighNames)
+            strTable += "[\xB0\xA1]\nTitle=gbk\n[effect1\xB0]\nTitle=gbk2\n";
+        WriteFile("ini/My3DEffect1024.ini", strTable);
+        WriteFile("ini/EffectChange.ini", "");
+        Start();
+        for (size_t i = 0; i < names.size(); ++i) {
+            m_pEffect->AddEffect(names[i].c_str(), 0);
+            Lines calls = Calls();
+            ASSERT_EQ(calls.size(), 2u) << names[i];
+            EXPECT_TRUE(calls[0].starts_with("AddEffect(\"t" + std::to_string(i) + "\", 0)")) << calls[0];
+        }
+        for (const std::string& strName : names) {
+            std::string strChanged = strName;
+            strChanged.back() = strChanged.back() == 'z' ? 'w' : 'z';
+            for (const std::string& strMissing : {strName + "0", strName.substr(0, strName.size() - 1), strChanged}) {
+                if (std::find(names.begin(), names.end(), strMissing) != names.end() || strMissing.empty())
+                    continue;
+                m_pEffect->AddEffect(strMissing.c_str(), 0);
+                Lines calls = Calls();
+                ASSERT_EQ(calls.size(), 1u) << strMissing;
+                EXPECT_TRUE(calls[0].starts_with("AddEffect(\"" + strMissing + "\", 0)")) << calls[0];
+            }
+        }
+        m_pEffect->Release();
+        m_pEffect = nullptr;
+        DestroyVelLogic();
     }
 }
