@@ -19,9 +19,19 @@ function(vel_comparable_transcript text out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-file(REMOVE_RECURSE ${OUT} ${OUT}-again)
-# Without an X display the desktop is one 1024 x 768 screen on every machine.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${EMULATOR} ${DEMO} ${CLIENT} --out ${OUT}
+# Without an X display the desktop is one 1024 x 768 screen on every machine;
+# natively the scratch copy goes to a temporary folder of the test's own (under
+# Wine to the prefix's), which no other program on the machine cleans up
+# meanwhile, and which is empty again after.
+set(temp ${OUT}-tmp)
+file(REMOVE_RECURSE ${OUT} ${OUT}-again ${temp})
+file(MAKE_DIRECTORY ${temp})
+if(EMULATOR)
+  set(run_demo ${CMAKE_COMMAND} -E env --unset=DISPLAY ${EMULATOR} ${DEMO} ${CLIENT})
+else()
+  set(run_demo ${CMAKE_COMMAND} -E env --unset=DISPLAY TMPDIR=${temp} ${DEMO} ${CLIENT})
+endif()
+execute_process(COMMAND ${run_demo} --out ${OUT}
                 RESULT_VARIABLE status OUTPUT_VARIABLE transcript ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the demo ended with ${status}:\n${transcript}\n${errors}")
@@ -66,8 +76,7 @@ foreach(image "0;00000400;00000300" "1;00000320;00000258" "2;00000400;00000300")
 endforeach()
 # A second run into another folder: the transcript differs only in that
 # folder's name, and the images are the same bytes.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${EMULATOR} ${DEMO} ${CLIENT}
-                        --out ${OUT}-again
+execute_process(COMMAND ${run_demo} --out ${OUT}-again
                 RESULT_VARIABLE status OUTPUT_VARIABLE again ERROR_VARIABLE errors)
 string(REPLACE "${OUT}-again" "${OUT}" again "${again}")
 if(NOT again STREQUAL transcript)
@@ -80,3 +89,7 @@ foreach(mode 0 1 2)
     message(FATAL_ERROR "demo-mode${mode}.png differs between two runs")
   endif()
 endforeach()
+file(GLOB left ${temp}/*)
+if(left)
+  message(FATAL_ERROR "the demo left its scratch copy behind: ${left}")
+endif()
