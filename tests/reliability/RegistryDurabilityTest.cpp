@@ -103,25 +103,46 @@ std::string KillWritersAtRandomMoments(const fs::path& root, unsigned nSeed)
             return "first store failed";
     }
     std::mt19937 random(nSeed);
+    std::uniform_int_distribution<int> storesBefore(1, 4);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int nSawB = 0;
     std::string strErrors;
     for (int nRound = 0; nRound < 40; ++nRound) {
+        int fdsDone[2];
+        if (pipe(fdsDone) != 0)
+            return "pipe failed";
         pid_t pid = fork();
         if (pid < 0)
             return "fork failed";
         if (pid == 0) {
-            // The writer: the two values in turn, as fast as it can.
+            // The writer: the two values in turn, as fast as it can, a byte
+            // to the parent after each store.
+            close(fdsDone[0]);
             for (unsigned n = 0;; ++n) {
                 bool bB = (n % 4) < 2;
                 RegistryDurability::Store("Soft\\Game", apszNames[n % 2], bB ? kTypeB : kTypeA,
                                           bB ? strB : strA);
+                const char ch = 's';
+                if (write(fdsDone[1], &ch, 1) < 0 && errno != EINTR)
+                    _exit(1);
             }
+        }
+        // The kill falls a random time after a random number of whole stores
+        // (the first of which writes the new value), counted, not timed, so
+        // that a slow disk or a loaded machine still sees stores end.
+        close(fdsDone[1]);
+        for (int nStores = storesBefore(random); nStores > 0;) {
+            char ch;
+            const ssize_t nRead = read(fdsDone[0], &ch, 1);
+            if (nRead == 0 || (nRead < 0 && errno != EINTR))
+                break;
+            nStores -= nRead > 0 ? 1 : 0;
         }
         usleep(static_cast<useconds_t>(delayMicros(random)));
         kill(pid, SIGKILL);
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
+        close(fdsDone[0]);
 
         const std::string strRound = "round " + std::to_string(nRound) + ": ";
         for (const char* pszName : apszNames) {

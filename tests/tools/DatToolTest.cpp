@@ -245,6 +245,56 @@ TEST(DatTool, RecodesUtf8ToGbkAndRefusesWhatGbkLacks)
                                                "out.ini" }));
 }
 
+namespace {
+
+// The line number of a message "PATH:LINE: error: ..." or "PATH:LINE:COL:
+// error: ..." about strPath; 0 when the message has no such place.
+int ErrorLineOf(const std::string& strMessage, const std::string& strPath)
+{
+    if (strMessage.compare(0, strPath.size() + 1, strPath + ":") != 0)
+        return 0;
+    size_t nAt = strPath.size() + 1;
+    int anPlace[2] = { 0, 0 };   // the line, then the column if there is one
+    for (int& nNumber : anPlace) {
+        const size_t nDigits = strMessage.find_first_not_of("0123456789", nAt);
+        if (nDigits == nAt || nDigits == std::string::npos || strMessage[nDigits] != ':')
+            break;
+        nNumber = std::stoi(strMessage.substr(nAt, nDigits - nAt));
+        nAt = nDigits + 1;
+    }
+    return anPlace[0] > 0 && strMessage.compare(nAt, 8, " error: ") == 0 ? anPlace[0] : 0;
+}
+
+} // namespace
+
+TEST(DatTool, RecodeListsTwentyBadLinesThenCountsTheRest)
+{
+    // 22 lines GBK has no form for (an emoji), each after a good one.
+    std::string strText = "[A]\n";
+    std::vector<int> vecBadLines;
+    for (int i = 0; i < 22; ++i) {
+        strText += "Title=ok\nTitle=x\xF0\x9F\x98\x80\n";
+        vecBadLines.push_back(3 + 2 * i);
+    }
+    WriteFile("bad.txt", strText);
+    const ToolRun run = RunTool({ "recode", "bad.txt", "out.ini" });
+    EXPECT_EQ(run.nExit, 1) << run.strErr;
+    std::vector<std::string> vecMessages;
+    std::istringstream lines(run.strOut);
+    for (std::string strLine; std::getline(lines, strLine);)
+        vecMessages.push_back(strLine);
+    ASSERT_EQ(vecMessages.size(), 21u) << run.strOut;
+    std::vector<int> vecListed;
+    for (size_t i = 0; i < 20; ++i)
+        vecListed.push_back(ErrorLineOf(vecMessages[i], "bad.txt"));
+    EXPECT_EQ(vecListed, std::vector<int>(vecBadLines.begin(), vecBadLines.begin() + 20))
+        << run.strOut;
+    // The last says how many more there are, at no line of its own.
+    EXPECT_EQ(vecMessages[20].rfind("bad.txt: error: ", 0), 0u) << vecMessages[20];
+    EXPECT_NE(vecMessages[20].find(" 2 more lines"), std::string::npos) << vecMessages[20];
+    EXPECT_FALSE(FileExists("out.ini"));
+}
+
 TEST(DatTool, TemporaryNamesThatAreTakenAreNeverWrittenThrough)
 {
     // The first candidates are taken by planted names (links to a victim

@@ -1,32 +1,65 @@
 # Runs the demo host on the sample client twice and checks that it went to the
-# end: exit status 0, every export found, the closing line, three PNG images of
-# the screen modes' sizes, and the same transcript and images both times.
-#   cmake -DDEMO=<program> -DEMULATOR=<wine or empty> -DCLIENT=<folder> -DOUT=<folder> -P DemoSmoke.cmake
-file(REMOVE_RECURSE ${OUT} ${OUT}-again)
-execute_process(COMMAND ${EMULATOR} ${DEMO} ${CLIENT} --out ${OUT}
+# end: exit status 0, the whole transcript as kept in demo-transcript.txt, three
+# PNG images of the screen modes' sizes, and the same transcript and images both
+# times.
+#   cmake -DDEMO=<program> -DEMULATOR=<wine or empty> -DCLIENT=<folder> -DOUT=<folder>
+#         -DLIBRARY=<library's file name> -DKEPT=<kept transcript> -DBUILD=<build folder>
+#         [-DRENEW=ON] -P DemoSmoke.cmake
+# Three places in the transcript depend on the build and the run, and are
+# compared as "<out>" (the images' folder), "<library>" (the library's file
+# name) and "<symbol>" (the example of an export's name). RENEW=ON writes the
+# kept copy from this run instead (the target renew_demo_transcript).
+
+# The transcript with the places that differ between builds and runs replaced.
+function(vel_comparable_transcript text out_var)
+  string(REPLACE "${OUT}" "<out>" text "${text}")
+  string(REPLACE "the logic library ${LIBRARY}\n" "the logic library <library>\n" text "${text}")
+  string(REGEX REPLACE "\\(e\\.g\\. [^ \n]+ for QueryVelLogic\\)" "(e.g. <symbol> for QueryVelLogic)"
+         text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Without an X display the desktop is one 1024 x 768 screen on every machine;
+# natively the scratch copy goes to a temporary folder of the test's own (under
+# Wine to the prefix's), which no other program on the machine cleans up
+# meanwhile, and which is empty again after.
+set(temp ${OUT}-tmp)
+file(REMOVE_RECURSE ${OUT} ${OUT}-again ${temp})
+file(MAKE_DIRECTORY ${temp})
+if(EMULATOR)
+  set(run_demo ${CMAKE_COMMAND} -E env --unset=DISPLAY ${EMULATOR} ${DEMO} ${CLIENT})
+else()
+  set(run_demo ${CMAKE_COMMAND} -E env --unset=DISPLAY TMPDIR=${temp} ${DEMO} ${CLIENT})
+endif()
+execute_process(COMMAND ${run_demo} --out ${OUT}
                 RESULT_VARIABLE status OUTPUT_VARIABLE transcript ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the demo ended with ${status}:\n${transcript}\n${errors}")
 endif()
-foreach(expected "== QueryVelLogic" "[3d] AddEffect(\"LevelUp_s\", 0)"
-                 "[3d] SetEffectOffset(0, -12, 0, 0)" "[3d] Op21(7, 3, 1)"
-                 "[debug log] **** Effect [LevelUp] added. ****"
-                 "[data] QueryAni(\"ani/PlayerFace.Ani\", \"Face1s\""
-                 "[graphics] ShowStringEx(25, 425, 0xFFFFD54F" "the caller's pos record=(0, 0)"
-                 "ini/EffectChange.ini gave 12 change names"
-                 "ini/AniSelection.ini gave 40 animation entries in 3 groups"
-                 "team panel received message 2001" "== images:")
-  string(FIND "${transcript}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the transcript lacks ${expected}:\n${transcript}")
+vel_comparable_transcript("${transcript}" comparable)
+if(RENEW)
+  string(RANDOM LENGTH 12 suffix)
+  set(temporary ${KEPT}.${suffix}.tmp)
+  file(WRITE ${temporary} "${comparable}")
+  file(CHMOD ${temporary} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(RENAME ${temporary} ${KEPT})
+  message(STATUS "wrote ${KEPT}: review it (git diff) and commit it with the change")
+  return()
+endif()
+file(READ ${KEPT} kept)
+if(NOT comparable STREQUAL kept)
+  set(actual ${OUT}/transcript.txt)
+  file(WRITE ${actual} "${comparable}")
+  # The difference goes out as it is (a fatal error's text is re-wrapped).
+  find_program(diff_program diff)
+  if(diff_program)
+    execute_process(COMMAND ${diff_program} -u ${KEPT} ${actual})
   endif()
-endforeach()
-foreach(unexpected "missing:" "@0x")
-  string(FIND "${transcript}" "${unexpected}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the transcript holds ${unexpected}:\n${transcript}")
-  endif()
-endforeach()
+  message(FATAL_ERROR "the transcript is not the kept copy ${KEPT} (this run's: ${actual}). "
+                      "If the demo's output changed on purpose, renew the kept copy with "
+                      "\"cmake --build ${BUILD} --target renew_demo_transcript\" "
+                      "and commit it with the change.")
+endif()
 # A PNG starts with its signature and the IHDR chunk: width and height at bytes 16 and 20.
 foreach(image "0;00000400;00000300" "1;00000320;00000258" "2;00000400;00000300")
   list(GET image 0 mode)
@@ -43,7 +76,7 @@ foreach(image "0;00000400;00000300" "1;00000320;00000258" "2;00000400;00000300")
 endforeach()
 # A second run into another folder: the transcript differs only in that
 # folder's name, and the images are the same bytes.
-execute_process(COMMAND ${EMULATOR} ${DEMO} ${CLIENT} --out ${OUT}-again
+execute_process(COMMAND ${run_demo} --out ${OUT}-again
                 RESULT_VARIABLE status OUTPUT_VARIABLE again ERROR_VARIABLE errors)
 string(REPLACE "${OUT}-again" "${OUT}" again "${again}")
 if(NOT again STREQUAL transcript)
@@ -56,3 +89,7 @@ foreach(mode 0 1 2)
     message(FATAL_ERROR "demo-mode${mode}.png differs between two runs")
   endif()
 endforeach()
+file(GLOB left ${temp}/*)
+if(left)
+  message(FATAL_ERROR "the demo left its scratch copy behind: ${left}")
+endif()

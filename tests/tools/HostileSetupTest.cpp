@@ -240,7 +240,8 @@ namespace {
 // and words that hurt: options with and without values, paths to a folder, a
 // FIFO, a missing file, a name too long for the system, bytes that are no
 // UTF-8, numbers out of range; TMPDIR missing, a file or empty, the working
-// folder deleted, an empty argv.
+// folder deleted, an empty argv. Every output a run can name is one of the
+// words, so whatever a run writes is at or below a word.
 class ArgvFuzzer {
 public:
     explicit ArgvFuzzer(unsigned int nSeed) : m_rng(nSeed)
@@ -251,13 +252,27 @@ public:
         fs::create_directory("folder");
         fs::create_directory("tmp");
         mkfifo("fifo", 0600);
+        // The temporary folder is no word: a run may write its outputs to any
+        // folder it is given, and the test requires that one to stay empty.
         m_vecWords = {"client", "client/", "in.ini", "out.dat", "folder", "fifo", "missing",
-                      "a-file", "tmp", std::string(300, 'n'), "", "-", "--", "-h", "--help",
+                      "a-file", "images", std::string(300, 'n'), "", "-", "--", "-h", "--help",
                       "--version", "--out", "--font", "--library", "--json", "--mode",
                       "--effect", "--ani", "scramble", "unscramble", "recode", "0", "2", "-1",
                       "99999999999999999999", "LevelUp", "ani/PlayerFace.Ani", "\xFF\xFE\xC1",
                       "--out=", "--mode=1", "-x", "--font=in.ini", "--library=in.ini",
                       "\xBB\xF0\xC7\xF2"};
+    }
+
+    // Whether a run may have made the name at the top of the working folder:
+    // a word (what it was told to write) or the demo's images ("--out ." by default).
+    bool MayWrite(const std::string& strTop) const
+    {
+        if (strTop.rfind("demo-mode", 0) == 0)
+            return true;
+        for (const std::string& strWord : m_vecWords)
+            if (strWord == strTop || strWord == strTop + "/")
+                return true;
+        return false;
     }
 
     // One run of the program: its setup.
@@ -295,27 +310,37 @@ private:
 
 TEST(ToolsHostileSetup, RandomCommandLinesAndEnvironmentsEndCleanly)
 {
-    // A few seconds per tool, from a fixed seed, so a failure can be run again.
+    // A fixed number of runs per tool from a fixed seed: the same runs on
+    // every machine under any load, so a failure can be run again.
+    const unsigned int kSeed = 20261225;
+    const int kRunsPerTool = 60;
     const char* const apszTools[] = {kDatTool, kChecker, kDemo};
-    ArgvFuzzer fuzzer(20261225);
+    ArgvFuzzer fuzzer(kSeed);
+    const std::set<std::string> before = Tree(".");
+    int nCase = 0;
     for (const char* pszTool : apszTools) {
-        const auto start = std::chrono::steady_clock::now();
-        int nRuns = 0;
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(4) || nRuns < 10) {
+        for (int nRun = 0; nRun < kRunsPerTool; ++nRun, ++nCase) {
             const ProcessSetup run = fuzzer.Next(pszTool);
             const ProcessResult result = testsupport::RunProcess(run);
             std::string strArgs;
             for (const std::string& strArg : run.args)
                 strArgs += " '" + strArg + "'";
             ASSERT_EQ(testsupport::Misbehaviour(result), "")
-                << strArgs << ", TMPDIR '" << run.setEnv.at("TMPDIR") << "'"
+                << "seed " << kSeed << ", case " << nCase << ":" << strArgs << ", TMPDIR '"
+                << run.setEnv.at("TMPDIR") << "'"
+                << (run.setEnv.count("LC_ALL") ? ", LC_ALL '" + run.setEnv.at("LC_ALL") + "'" : "")
+                << (run.unsetEnv.empty() ? "" : ", no HOME")
                 << (run.bDeleteFolder ? ", working folder deleted" : "")
                 << (run.bEmptyArgv ? ", empty argv" : "");
-            ++nRuns;
         }
-        // No run left a scratch folder or a temporary behind.
-        EXPECT_TRUE(fs::is_empty("tmp")) << pszTool;
-        for (const std::string& strName : Tree("."))
-            EXPECT_EQ(strName.find(".veltmp-"), std::string::npos) << strName;
+        // No run left a scratch folder or a temporary behind, nor wrote
+        // anything it was not told to.
+        EXPECT_TRUE(fs::is_empty("tmp")) << pszTool << ", seed " << kSeed;
+        for (const std::string& strName : Tree(".")) {
+            EXPECT_EQ(strName.find(".veltmp-"), std::string::npos) << strName << ", seed " << kSeed;
+            const std::string strTop = strName.substr(0, strName.find('/'));
+            EXPECT_TRUE(before.count(strName) || fuzzer.MayWrite(strTop) || strTop == "gone")
+                << pszTool << " made " << strName << ", seed " << kSeed;
+        }
     }
 }
