@@ -289,9 +289,9 @@ TEST(DatTool, RecodeListsTwentyBadLinesThenCountsTheRest)
         vecListed.push_back(ErrorLineOf(vecMessages[i], "bad.txt"));
     EXPECT_EQ(vecListed, std::vector<int>(vecBadLines.begin(), vecBadLines.begin() + 20))
         << run.strOut;
-    // The last says how many more there are, at no line of its own.
+    // The last says how many more there are (one character a line), at no line of its own.
     EXPECT_EQ(vecMessages[20].rfind("bad.txt: error: ", 0), 0u) << vecMessages[20];
-    EXPECT_NE(vecMessages[20].find(" 2 more lines"), std::string::npos) << vecMessages[20];
+    EXPECT_NE(vecMessages[20].find(" 2 more characters"), std::string::npos) << vecMessages[20];
     EXPECT_FALSE(FileExists("out.ini"));
 }
 
