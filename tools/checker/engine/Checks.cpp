@@ -16,6 +16,7 @@
 #include "tools/checker/engine/SourceLines.h"
 #include "tools/checker/engine/Suggestions.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/SafeFile.h"
 
 namespace checker {
 
@@ -368,6 +369,18 @@ void CheckBeforeFirst(const char* pszFile, const SourceLayout& layout, FindingSi
                      Show(std::string(CountedText(*pLine))).c_str());
 }
 
+// The error of a replay whose reader could not open the copy of pszFile,
+// with what is at the copy's place now.
+ReplayError UnreadCopy(const char* pszFile)
+{
+    const toolsupport::InputFile copy = toolsupport::ReadInputFile(pszFile);
+    const std::string strState = copy.state == toolsupport::InputState::Read
+                                     ? "the library's reader refused it"
+                                     : "it " + toolsupport::DescribeInput(copy);
+    return ReplayError("cannot replay the client's read of " + std::string(pszFile) +
+                       ": its scratch copy cannot be read (" + strState + "), so its findings are unknown");
+}
+
 // How far the client's effect table read gets: the number of sections it
 // stores before it stops, and whether an empty section name stopped it.
 struct EffectReplay {
@@ -377,12 +390,19 @@ struct EffectReplay {
     std::set<std::string> setTitles;  // their Title values, where they have one
 };
 
-// Reads an effect table file with the reader exactly as the effect store does.
-EffectReplay ReplayEffectTable(const char* pszFile)
+// Reads an effect table file with the reader exactly as the effect store
+// does. bCopied: the caller put the file there, so that a failed open is no
+// absent file but a copy that cannot be read (ReplayError).
+EffectReplay ReplayEffectTable(const char* pszFile, bool bCopied)
 {
     EffectReplay replay;
     CVelIni ini;
-    if (!ini.Open(pszFile, false) || ini.IsEnd())
+    if (!ini.Open(pszFile, false)) {
+        if (bCopied)
+            throw UnreadCopy(pszFile);
+        return replay;
+    }
+    if (ini.IsEnd())
         return replay;
     for (;;) {
         if (!ini.NextSection())
@@ -463,7 +483,7 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingS
     CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
 
-    const EffectReplay replay = ReplayEffectTable(pszFile);
+    const EffectReplay replay = ReplayEffectTable(pszFile, true);
     const std::vector<std::string>& vecKeys = EffectKeys();
     std::map<std::string, int> mapSeen;
     for (size_t i = 0; i < layout.vecSections.size(); ++i) {
@@ -497,7 +517,8 @@ std::vector<std::string> EffectNames()
 {
     std::set<std::string> setAll;
     for (const char* pszTable : {kEffectFile1024, kEffectFile800}) {
-        const EffectReplay replay = ReplayEffectTable(pszTable);
+        // A table the caller did not give is absent for the change list too.
+        const EffectReplay replay = ReplayEffectTable(pszTable, false);
         setAll.insert(replay.setNames.begin(), replay.setNames.end());
         setAll.insert(replay.setTitles.begin(), replay.setTitles.end());
     }
@@ -582,12 +603,18 @@ struct SelectionReplay {
 };
 
 // Reads the selection file with the reader exactly as the animation manager
-// does, and notes what each section it reaches became.
-SelectionReplay ReplaySelection(const char* pszFile)
+// does, and notes what each section it reaches became; bCopied as for
+// ReplayEffectTable.
+SelectionReplay ReplaySelection(const char* pszFile, bool bCopied)
 {
     SelectionReplay replay;
     CVelIni ini;
-    if (!ini.Open(pszFile, false) || ini.IsEnd())
+    if (!ini.Open(pszFile, false)) {
+        if (bCopied)
+            throw UnreadCopy(pszFile);
+        return replay;
+    }
+    if (ini.IsEnd())
         return replay;
     if (!ini.NextSection()) {
         replay.bNoSection = true;
@@ -843,7 +870,7 @@ void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSin
     const SourceLayout layout = GroupSections(vecLines);
     CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
-    CheckSelectionSections(pszFile, layout, ReplaySelection(pszFile), findings);
+    CheckSelectionSections(pszFile, layout, ReplaySelection(pszFile, true), findings);
     NoteLostBytes(pszFile, vecLines, findings);
 }
 
@@ -981,15 +1008,15 @@ const char* ConsequenceOfNoFile(const char* pszFile)
 LoadCounts CountLoaded()
 {
     LoadCounts counts;
-    counts.nEffects1024 = static_cast<int>(ReplayEffectTable(kEffectFile1024).setNames.size());
-    counts.nEffects800 = static_cast<int>(ReplayEffectTable(kEffectFile800).setNames.size());
+    counts.nEffects1024 = static_cast<int>(ReplayEffectTable(kEffectFile1024, false).setNames.size());
+    counts.nEffects800 = static_cast<int>(ReplayEffectTable(kEffectFile800, false).setNames.size());
     CVelIni changes;
     if (changes.Open(kChangeFile, false)) {
         std::string strLine;
         while (changes.ReadLine(strLine))
             ++counts.nChanges;
     }
-    for (SectionRole role : ReplaySelection(kSelectionFile).vecRoles) {
+    for (SectionRole role : ReplaySelection(kSelectionFile, false).vecRoles) {
         if (role == SectionRole::Group)
             ++counts.nGroups;
         else if (role == SectionRole::Entry)

@@ -4,6 +4,7 @@
 // client reads less than the author wrote.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,17 @@ extern const char* const kClientFiles[4];
 const std::vector<std::string>& EffectKeys();
 const std::vector<std::string>& SelectionKeys();
 
+// The replay of the client's read could not read the copy of a file that the
+// checks were given (the scratch copy vanished or cannot be opened): what the
+// checks would report of it is unknown. Its text names the file and why.
+class ReplayError : public std::runtime_error {
+public:
+    explicit ReplayError(const std::string& strWhat) : std::runtime_error(strWhat) {}
+};
+
 // Each check takes the file's bytes and adds what it finds; the replay of
-// the client's read opens the same file below the working directory.
+// the client's read opens the same file below the working directory, where
+// the caller put a copy of those bytes (throws ReplayError when it cannot).
 void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings);

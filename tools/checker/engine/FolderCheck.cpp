@@ -82,14 +82,21 @@ FolderReport CheckFiles(const std::string& strFolder, const std::vector<const ch
         // First, so that the state's log holds what the library logged, not the checks' replays.
         if (whileLoaded)
             whileLoaded();
-        for (size_t i = 0; i < vecInputs.size(); ++i) {
-            const char* pszFile = vecNames[i];
-            if (vecInputs[i].state == toolsupport::InputState::Read)
-                CheckFile(pszFile, vecInputs[i].strBytes, sink);
-            else
-                sink.Add(pszFile, Place(), "VL101", "%s" VL_THEN "%s",
-                         toolsupport::DescribeInput(vecInputs[i]).c_str(),
-                         ConsequenceOfNoFile(pszFile));
+        try {
+            for (size_t i = 0; i < vecInputs.size(); ++i) {
+                const char* pszFile = vecNames[i];
+                if (vecInputs[i].state == toolsupport::InputState::Read)
+                    CheckFile(pszFile, vecInputs[i].strBytes, sink);
+                else
+                    sink.Add(pszFile, Place(), "VL101", "%s" VL_THEN "%s",
+                             toolsupport::DescribeInput(vecInputs[i]).c_str(),
+                             ConsequenceOfNoFile(pszFile));
+            }
+        } catch (const ReplayError& e) {
+            // Findings of a read that never happened would say "clean".
+            report.strError = e.what();
+            report.nExit = 2;
+            return report;
         }
     }
     for (size_t i = 0; i < vecInputs.size(); ++i) {

@@ -177,7 +177,13 @@ FileState& Workspace::State(const FileKey& key)
     if (it != folder.mapFiles.end())
         return it->second;
     FileState& file = folder.mapFiles[key.strFile];
-    ReadDisk(key, file);
+    try {
+        ReadDisk(key, file);
+    } catch (...) {
+        // Known only once checked: the next use tries again.
+        folder.mapFiles.erase(key.strFile);
+        throw;
+    }
     file.pText = DiskText(file.disk);
     return file;
 }
@@ -187,6 +193,8 @@ void Workspace::ReadDisk(const FileKey& key, FileState& file)
     file.disk = toolsupport::ReadInputFileAt(key.strFolder, key.strFile);
     std::vector<GivenFile> vecGiven = {GivenFile{key.strFile, file.disk, {}}};
     FolderReport report = CheckGivenFiles(key.strFolder, std::move(vecGiven));
+    if (!report.strError.empty())
+        throw toolsupport::ToolError(report.strError);
     file.vecDiskFindings.clear();
     for (Finding& finding : report.vecFindings)
         if (IsSavedBytesRule(*finding.pRule))
@@ -223,6 +231,9 @@ std::vector<FileKey> Workspace::Recheck(const FileKey& key)
         vecGiven.push_back(std::move(given));
     }
     FolderReport report = CheckGivenFiles(key.strFolder, std::move(vecGiven));
+    // A check that could not run leaves the findings published before; the editor's log says why.
+    if (!report.strError.empty())
+        throw toolsupport::ToolError(report.strError);
     std::vector<FileKey> vecPublish;
     for (const std::string& strFile : vecFiles) {
         FileState& file = folder.mapFiles[strFile];
