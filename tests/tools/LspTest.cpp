@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/common/TestSupport.h"
+#include "tools/checker/engine/FolderCheck.h"
 #include "tools/checker/lsp/BufferText.h"
 #include "tools/checker/lsp/Framing.h"
 #include "tools/checker/lsp/RunServer.h"
@@ -25,6 +26,71 @@ using checker::lsp::BufferText;
 using checker::lsp::Position;
 using checker::lsp::PositionEncoding;
 using nlohmann::json;
+
+// A selection file as an author edits it, version by version: lines put in
+// and taken out above sections (which move them), a repeated key whose
+// message names its first line, entries repeated alike, fixes, CR LF and a
+// lone CR, and a final line without a line end.
+const char* const kSelectionVersions[] = {
+    "[@a.ani]\n[One]\nAni0=A 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=A 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r\n",
+    "[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni2=F 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=A 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r\n",
+    "; top\n[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni2=F 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=Z 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r\n",
+    "; top\n[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni2=F 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=Z 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r"
+    "[Five]\rAni0=G 1 1 0 0\n[Six]\nAni0=H 1 1 0 0",
+    "[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni2=F 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=Z 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r"
+    "[Five]\rAni0=G 1 1 0 0\n[Six]\nAni0=H 1 1 0 0\n",
+};
+
+// Everything a finding holds, its fixes' edits included, as one text.
+std::string Shown(const checker::Finding& f)
+{
+    std::string str = std::string(f.pRule->pszCode) + " " + std::to_string(f.nLine) + ":" +
+                      std::to_string(f.nColumn) + "/" + std::to_string(f.nColumnChars) + " cause " +
+                      std::to_string(f.nCause) + " " + f.strMessage + " | " + f.strConsequence + " | " + f.strFix;
+    for (const checker::Fix& fix : f.vecFixes) {
+        str += " [" + fix.strTitle + (fix.bSafe ? " safe" : "");
+        for (const checker::Edit& edit : fix.vecEdits)
+            str += " " + std::to_string(edit.nBegin) + "-" + std::to_string(edit.nEnd) + ":" + edit.strBytes;
+        str += "]";
+    }
+    return str;
+}
+
+// The findings of a check of the selection file's bytes, pMemo its memo or none.
+std::vector<std::string> SelectionFindings(const std::string& strBytes, checker::SelectionMemo* pMemo)
+{
+    toolsupport::InputFile input;
+    input.state = toolsupport::InputState::Read;
+    input.strBytes = strBytes;
+    input.nSize = strBytes.size();
+    checker::GivenFile given{"ini/AniSelection.ini", input, {}};
+    given.pMemo = pMemo;
+    std::vector<std::string> vecShown;
+    for (const checker::Finding& f : checker::CheckGivenFiles("client", {given}).vecFindings)
+        vecShown.push_back(Shown(f));
+    return vecShown;
+}
+
+TEST(LspMemo, ACheckThatReusesTheLastOneFindsWhatAFreshCheckFinds)
+{
+    checker::SelectionMemo memo;
+    std::size_t nVersion = 0;
+    for (const char* pszBytes : kSelectionVersions) {
+        const std::vector<std::string> vecFresh = SelectionFindings(pszBytes, nullptr);
+        EXPECT_EQ(SelectionFindings(pszBytes, &memo), vecFresh) << "version " << nVersion;
+        // The same bytes again: all from the memo.
+        EXPECT_EQ(SelectionFindings(pszBytes, &memo), vecFresh) << "version " << nVersion;
+        EXPECT_GT(vecFresh.size(), 3u);
+        ++nVersion;
+    }
+    // Back to the first: the memo holds only the last version.
+    EXPECT_EQ(SelectionFindings(kSelectionVersions[0], &memo), SelectionFindings(kSelectionVersions[0], nullptr));
+}
 
 // "[升级]" then a key line with CJK text before its value's last field.
 const char kCjkText[] = "[\xE5\x8D\x87\xE7\xBA\xA7]\r\nTitle=\xE5\x8D\x87\xE7\xBA\xA7 x\n";

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/VelConvert.h"
@@ -791,20 +793,189 @@ std::string GroupName(std::string_view strName)
     return str;
 }
 
+// What the manager keeps of an entry section: whether it has an Ani0, and the
+// mode-0 title there.
+struct EntryRead {
+    bool        bHasAni0 = false;
+    std::string strTitle;
+};
+
+// Checks the keys and values of an entry section; what the manager keeps of it.
+EntryRead CheckEntry(const char* pszFile, const SourceSection& section, FindingSink& findings)
+{
+    const auto mapKeys = CheckKeys(pszFile, section, SelectionKeys(), findings);
+    for (const auto& [strKey, pLine] : mapKeys)
+        CheckAniValue(pszFile, strKey, *pLine, findings);
+    auto it2 = mapKeys.find("Ani2");
+    if (it2 != mapKeys.end())
+        CheckAni2(pszFile, *it2->second, findings);
+    EntryRead entry;
+    auto it0 = mapKeys.find("Ani0");
+    if (it0 == mapKeys.end()) {
+        findings.Add(pszFile, PlaceOf(*section.pHeader), "VL504",
+                     "entry %s has no Ani0" VL_THEN "its mode-0 title, the key of every "
+                     "lookup, stays empty", Show(std::string(section.pHeader->strName)).c_str());
+        return entry;
+    }
+    const std::vector<ValueField> vecFields = SplitFields(SplitKeyLine(*it0->second).strValue);
+    entry.bHasAni0 = true;
+    entry.strTitle = vecFields.empty() ? std::string() : vecFields[0].strText;
+    return entry;
+}
+
+// Whether a finding's text names a line of its section (the first of a
+// repeated key), so that it holds only where it was found.
+bool NamesALine(const Finding& finding)
+{
+    return finding.pRule != nullptr && std::string(finding.pRule->pszCode) == "VL304";
+}
+
 } // namespace
+
+// One entry section as checked: what it gave, and where it stood then.
+struct MemoEntry {
+    std::string              strContext;       // SectionContext's, when checked
+    int                      nLine = 0;        // its header's line
+    std::size_t              nOffset = 0;      // its header's offset in the file
+    bool                     bNamesLine = false;
+    std::vector<MadeFinding> vecFindings;
+    EntryRead                read;
+};
+
+using MemoMap = std::unordered_map<std::string_view, MemoEntry>;
+
+// The entries of the version checked last, by their sections' bytes (views of
+// pBytes, that version's bytes, which never move).
+struct SelectionMemo::Entries {
+    std::unique_ptr<const std::string> pBytes;
+    MemoMap                            mapEntries;
+    std::unique_ptr<const std::string> pNextBytes;   // the version being checked
+    MemoMap                            mapNext;
+
+    // Starts the check of a version of the file.
+    void      Begin(const std::string& strBytes);
+    // CheckEntry of section i of the layout of the version begun, or what it
+    // gave when its bytes were checked before.
+    EntryRead Check(const char* pszFile, const SourceLayout& layout, std::size_t i, FindingSink& findings);
+    // Keeps the version begun as the one checked last.
+    void      End();
+};
 
 namespace {
 
-// Reports, section by section, what the selection read made of the file.
+// The bytes of section i: from its header's line to the next header's, or
+// the file's end.
+std::string_view SectionBytes(const std::string& strBytes, const SourceLayout& layout, std::size_t i)
+{
+    const std::size_t nBegin = layout.vecSections[i].pHeader->nOffset;
+    const std::size_t nEnd = i + 1 < layout.vecSections.size() ? layout.vecSections[i + 1].pHeader->nOffset
+                                                              : strBytes.size();
+    return std::string_view(strBytes).substr(nBegin, nEnd - nBegin);
+}
+
+// What else decides a section's lines: the byte after its bytes, or that the
+// file ends there (a CR's eaten byte, a final line), and whether a lone CR
+// ate its header's first byte.
+std::string SectionContext(const std::string& strBytes, const SourceLayout& layout, std::size_t i)
+{
+    const std::string_view strSection = SectionBytes(strBytes, layout, i);
+    const std::size_t nEnd = static_cast<std::size_t>(strSection.data() - strBytes.data()) + strSection.size();
+    std::string strContext = nEnd < strBytes.size() ? std::string{'+', strBytes[nEnd]} : std::string("end");
+    strContext += layout.vecSections[i].pHeader->bFirstLost ? "!" : "";
+    return strContext;
+}
+
+// A finding made at a section whose header was at (nFromLine, nFromOffset),
+// moved with the section to (nToLine, nToOffset).
+MadeFinding Moved(MadeFinding made, int nFromLine, std::size_t nFromOffset, int nToLine,
+                  std::size_t nToOffset)
+{
+    made.finding.nLine += nToLine - nFromLine;
+    for (Fix& fix : made.finding.vecFixes)
+        for (Edit& edit : fix.vecEdits) {
+            edit.nBegin = edit.nBegin - nFromOffset + nToOffset;
+            edit.nEnd = edit.nEnd - nFromOffset + nToOffset;
+        }
+    return made;
+}
+
+// The entry of a map that holds for a section of these bytes and context,
+// its header at nLine; end() when none.
+MemoMap::iterator Reusable(MemoMap& map, std::string_view strSection, const std::string& strContext,
+                           int nLine)
+{
+    auto it = map.find(strSection);
+    if (it == map.end() || it->second.strContext != strContext ||
+        (it->second.bNamesLine && it->second.nLine != nLine))
+        return map.end();
+    return it;
+}
+
+} // namespace
+
+SelectionMemo::SelectionMemo() : pEntries(std::make_unique<Entries>()) {}
+SelectionMemo::~SelectionMemo() = default;
+
+void SelectionMemo::Entries::Begin(const std::string& strBytes)
+{
+    pNextBytes = std::make_unique<const std::string>(strBytes);
+    mapNext.clear();
+}
+
+void SelectionMemo::Entries::End()
+{
+    pBytes = std::move(pNextBytes);
+    mapEntries = std::move(mapNext);
+    mapNext.clear();
+}
+
+EntryRead SelectionMemo::Entries::Check(const char* pszFile, const SourceLayout& layout, std::size_t i,
+                                        FindingSink& findings)
+{
+    const SourceLine& header = *layout.vecSections[i].pHeader;
+    const std::string_view strSection = SectionBytes(*pNextBytes, layout, i);
+    const std::string strContext = SectionContext(*pNextBytes, layout, i);
+    // Checked before: in this version (the same bytes again), else in the last one.
+    for (MemoMap* pMap : {&mapNext, &mapEntries}) {
+        auto it = Reusable(*pMap, strSection, strContext, header.nLine);
+        if (it == pMap->end())
+            continue;
+        for (const MadeFinding& made : it->second.vecFindings)
+            findings.AddMade(Moved(made, it->second.nLine, it->second.nOffset, header.nLine, header.nOffset));
+        const EntryRead read = it->second.read;
+        if (pMap == &mapEntries) {
+            mapNext.insert_or_assign(strSection, std::move(it->second));
+            mapEntries.erase(it);
+        }
+        return read;
+    }
+    const std::size_t nFrom = findings.Count();
+    MemoEntry entry;
+    entry.read = CheckEntry(pszFile, layout.vecSections[i], findings);
+    entry.strContext = strContext;
+    entry.nLine = header.nLine;
+    entry.nOffset = header.nOffset;
+    entry.vecFindings = findings.Since(nFrom);
+    for (const MadeFinding& made : entry.vecFindings)
+        entry.bNamesLine = entry.bNamesLine || NamesALine(made.finding);
+    const EntryRead read = entry.read;
+    mapNext.insert_or_assign(strSection, std::move(entry));
+    return read;
+}
+
+namespace {
+
+// Reports, section by section, what the selection read made of the file;
+// pMemo, when given, checks the entries (of the version it has begun).
 void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
-                            const SelectionReplay& replay, FindingSink& findings)
+                            const SelectionReplay& replay, FindingSink& findings,
+                            SelectionMemo::Entries* pMemo)
 {
     if (replay.bNoSection) {
         findings.Add(pszFile, Place(), "VL501",
                      "the file has text but no section" VL_THEN "the read fails");
         return;
     }
-    const std::vector<std::string>& vecKeys = SelectionKeys();
     std::map<EntryKey, int> mapEntries;
     std::string strGroup;
     for (size_t i = 0; i < replay.vecRoles.size() && i < layout.vecSections.size(); ++i) {
@@ -832,22 +1003,11 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                          Show(strName).c_str());
             break;
         case SectionRole::Entry: {
-            const auto mapKeys = CheckKeys(pszFile, section, vecKeys, findings);
-            for (const auto& [strKey, pLine] : mapKeys)
-                CheckAniValue(pszFile, strKey, *pLine, findings);
-            auto it2 = mapKeys.find("Ani2");
-            if (it2 != mapKeys.end())
-                CheckAni2(pszFile, *it2->second, findings);
-            auto it0 = mapKeys.find("Ani0");
-            if (it0 == mapKeys.end()) {
-                findings.Add(pszFile, PlaceOf(*section.pHeader), "VL504",
-                             "entry %s has no Ani0" VL_THEN "its mode-0 title, the key of every "
-                             "lookup, stays empty", Show(strName).c_str());
+            const EntryRead entry = pMemo != nullptr ? pMemo->Check(pszFile, layout, i, findings)
+                                                     : CheckEntry(pszFile, section, findings);
+            if (!entry.bHasAni0)
                 break;
-            }
-            const std::vector<ValueField> vecFields =
-                SplitFields(SplitKeyLine(*it0->second).strValue);
-            const EntryKey key{strGroup, vecFields.empty() ? std::string() : vecFields[0].strText};
+            const EntryKey key{strGroup, entry.strTitle};
             // One lookup: the first entry of a title stays.
             const auto [it, bFirst] = mapEntries.emplace(key, section.pHeader->nLine);
             if (!bFirst)
@@ -863,14 +1023,21 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
 
 } // namespace
 
-void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings)
+void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+                    SelectionMemo* pMemo)
 {
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
     const SourceLayout layout = GroupSections(vecLines);
     CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
-    CheckSelectionSections(pszFile, layout, ReplaySelection(pszFile, true), findings);
+    const SelectionReplay replay = ReplaySelection(pszFile, true);
+    SelectionMemo::Entries* pEntries = pMemo != nullptr ? pMemo->pEntries.get() : nullptr;
+    if (pEntries != nullptr)
+        pEntries->Begin(strBytes);
+    CheckSelectionSections(pszFile, layout, replay, findings, pEntries);
+    if (pEntries != nullptr)
+        pEntries->End();
     NoteLostBytes(pszFile, vecLines, findings);
 }
 
@@ -981,14 +1148,15 @@ bool CheckText(const char* pszFile, const std::string& strBytes, FindingSink& fi
     return true;
 }
 
-void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings)
+void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+               SelectionMemo* pMemo)
 {
     if (!CheckText(pszFile, strBytes, findings))
         return;
     if (std::strcmp(pszFile, kChangeFile) == 0)
         CheckChangeList(pszFile, strBytes, findings);
     else if (std::strcmp(pszFile, kSelectionFile) == 0)
-        CheckSelection(pszFile, strBytes, findings);
+        CheckSelection(pszFile, strBytes, findings, pMemo);
     else
         CheckEffectTable(pszFile, strBytes, findings);
 }

@@ -4,6 +4,7 @@
 // client reads less than the author wrote.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,20 +34,40 @@ public:
     explicit ReplayError(const std::string& strWhat) : std::runtime_error(strWhat) {}
 };
 
+// What the checks found in each entry section of a selection file, kept from
+// one check of the file to the next (an editor's buffer as an author types):
+// an entry whose bytes did not change gives what it gave before, moved to its
+// new line, and is not checked again. Holds one version's entries at a time.
+class SelectionMemo {
+public:
+                    SelectionMemo();
+                    ~SelectionMemo();
+                    SelectionMemo(const SelectionMemo&) = delete;
+    SelectionMemo&  operator=(const SelectionMemo&) = delete;
+
+    struct Entries;                      // the entries of the version checked last
+    std::unique_ptr<Entries> pEntries;
+};
+
 // Each check takes the file's bytes and adds what it finds; the replay of
 // the client's read opens the same file below the working directory, where
 // the caller put a copy of those bytes (throws ReplayError when it cannot).
 void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings);
-void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings);
+// pMemo, when given, holds what the last check of the same file found, and
+// gets what this one finds.
+void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+                    SelectionMemo* pMemo = nullptr);
 
 // Reports what the file's encoding does to the client's read (byte-order
 // marks, UTF-8, UTF-16, binary content); false when the file is no text the
 // reader can use, so that its lines are not checked one by one.
 bool CheckText(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 
-// CheckText, then the check of the client file pszFile (one of the four).
-void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings);
+// CheckText, then the check of the client file pszFile (one of the four);
+// pMemo as for CheckSelection (other files take none).
+void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+               SelectionMemo* pMemo = nullptr);
 
 // What the client takes from its four files below the working directory,
 // read with the library's reader the way the client reads them.

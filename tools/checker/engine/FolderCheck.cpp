@@ -56,11 +56,13 @@ void AddCallersFindings(FolderReport& report, std::vector<Finding> vecCallers)
 
 // Checks the named files from their bytes as read (vecNames[i] is one of
 // kClientFiles, in check order), adds the caller's findings, then applies
-// the suppressions and the rule selection.
+// the suppressions and the rule selection. vecMemos[i], where given, is the
+// memo of file i's checks.
 FolderReport CheckFiles(const std::string& strFolder, const std::vector<const char*>& vecNames,
                         std::vector<toolsupport::InputFile> vecInputs,
                         std::vector<Finding> vecCallers, const RuleSelection& selection,
-                        const std::function<void()>& whileLoaded)
+                        const std::function<void()>& whileLoaded,
+                        const std::vector<SelectionMemo*>& vecMemos = {})
 {
     FolderReport report;
     report.strFolder = strFolder;
@@ -86,7 +88,7 @@ FolderReport CheckFiles(const std::string& strFolder, const std::vector<const ch
             for (size_t i = 0; i < vecInputs.size(); ++i) {
                 const char* pszFile = vecNames[i];
                 if (vecInputs[i].state == toolsupport::InputState::Read)
-                    CheckFile(pszFile, vecInputs[i].strBytes, sink);
+                    CheckFile(pszFile, vecInputs[i].strBytes, sink, i < vecMemos.size() ? vecMemos[i] : nullptr);
                 else
                     sink.Add(pszFile, Place(), "VL101", "%s" VL_THEN "%s",
                              toolsupport::DescribeInput(vecInputs[i]).c_str(),
@@ -166,17 +168,19 @@ FolderReport CheckGivenFiles(const std::string& strFolder, std::vector<GivenFile
     std::vector<const char*> vecNames;
     std::vector<toolsupport::InputFile> vecInputs;
     std::vector<Finding> vecCallers;
+    std::vector<SelectionMemo*> vecMemos;
     for (const char* pszFile : kClientFiles)
         for (GivenFile& given : vecGiven)
             if (given.strFile == pszFile) {
                 vecNames.push_back(pszFile);
                 vecInputs.push_back(std::move(given.input));
+                vecMemos.push_back(given.pMemo);
                 for (Finding& finding : given.vecFindings)
                     vecCallers.push_back(std::move(finding));
                 break;
             }
     return CheckFiles(strFolder, vecNames, std::move(vecInputs), std::move(vecCallers), selection,
-                      whileLoaded);
+                      whileLoaded, vecMemos);
 }
 
 std::vector<std::string> FilesDependingOn(const std::string& strFile)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/checker/engine/Checks.h"
 #include "tools/checker/engine/FindingModel.h"
 #include "tools/checker/engine/RuleSelection.h"
 #include "tools/common/SafeFile.h"
@@ -45,6 +46,7 @@ struct GivenFile {
     std::string            strFile;   // one of the four, "ini/AniSelection.ini"
     toolsupport::InputFile input;
     std::vector<Finding>   vecFindings;   // the caller's own findings of it, suppressed like the checks'
+    SelectionMemo*         pMemo = nullptr;   // the selection file's: its last check, kept for the next
 };
 
 // Checks the given files of strFolder from the bytes given, as CheckFolder

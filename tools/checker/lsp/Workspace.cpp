@@ -226,8 +226,13 @@ std::vector<FileKey> Workspace::Recheck(const FileKey& key)
     for (const std::string& strFile : vecFiles) {
         FileState& file = State(FileKey{key.strFolder, strFile});
         GivenFile given{strFile, Checked(file), {}};
-        if (file.bOpen)
+        if (file.bOpen) {
             given.vecFindings = UnmappedFindings(strFile, *file.pText);
+            // A buffer is checked again at every change: what did not change is not checked again.
+            if (!file.pMemo)
+                file.pMemo = std::make_shared<SelectionMemo>();
+            given.pMemo = file.pMemo.get();
+        }
         vecGiven.push_back(std::move(given));
     }
     FolderReport report = CheckGivenFiles(key.strFolder, std::move(vecGiven));
@@ -299,6 +304,7 @@ std::vector<FileKey> Workspace::Close(const FileKey& key)
     FileState& file = State(key);
     file.bOpen = false;
     file.strUri.clear();
+    file.pMemo.reset();
     ReadDisk(key, file);
     file.pText = DiskText(file.disk);
     return Recheck(key);
