@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/VelConvert.h"
@@ -832,9 +831,10 @@ bool NamesALine(const Finding& finding)
 
 } // namespace
 
-// One entry section as checked: what it gave, and where it stood then.
+// One entry section as checked: its bytes, what it gave, and where it stood then.
 struct MemoEntry {
-    std::string              strContext;       // SectionContext's, when checked
+    std::string_view         strBytes;         // SectionBytes', a view of its version's bytes
+    std::string              strContext;       // SectionContext's
     int                      nLine = 0;        // its header's line
     std::size_t              nOffset = 0;      // its header's offset in the file
     bool                     bNamesLine = false;
@@ -842,15 +842,15 @@ struct MemoEntry {
     EntryRead                read;
 };
 
-using MemoMap = std::unordered_map<std::string_view, MemoEntry>;
-
-// The entries of the version checked last, by their sections' bytes (views of
-// pBytes, that version's bytes, which never move).
+// The entry sections of the version checked last, in file order, and those of
+// the version being checked; the bytes of each version stay where they are
+// while its entries view them.
 struct SelectionMemo::Entries {
     std::unique_ptr<const std::string> pBytes;
-    MemoMap                            mapEntries;
-    std::unique_ptr<const std::string> pNextBytes;   // the version being checked
-    MemoMap                            mapNext;
+    std::vector<MemoEntry>             vecEntries;
+    std::unique_ptr<const std::string> pNextBytes;
+    std::vector<MemoEntry>             vecNext;
+    std::size_t                        nExpect = 0;   // the entry of vecEntries the next section likely is
 
     // Starts the check of a version of the file.
     void      Begin(const std::string& strBytes);
@@ -862,6 +862,10 @@ struct SelectionMemo::Entries {
 };
 
 namespace {
+
+// How many entries past the expected one a section is looked for: an edit
+// adds, changes or removes a section or a few, and the rest follow in order.
+const std::size_t kMemoWindow = 8;
 
 // The bytes of section i: from its header's line to the next header's, or
 // the file's end.
@@ -899,16 +903,12 @@ MadeFinding Moved(MadeFinding made, int nFromLine, std::size_t nFromOffset, int 
     return made;
 }
 
-// The entry of a map that holds for a section of these bytes and context,
-// its header at nLine; end() when none.
-MemoMap::iterator Reusable(MemoMap& map, std::string_view strSection, const std::string& strContext,
-                           int nLine)
+// Whether what an entry gave holds for a section of these bytes and
+// context, its header at nLine.
+bool Holds(const MemoEntry& entry, std::string_view strSection, const std::string& strContext, int nLine)
 {
-    auto it = map.find(strSection);
-    if (it == map.end() || it->second.strContext != strContext ||
-        (it->second.bNamesLine && it->second.nLine != nLine))
-        return map.end();
-    return it;
+    return entry.strBytes == strSection && entry.strContext == strContext &&
+           (!entry.bNamesLine || entry.nLine == nLine);
 }
 
 } // namespace
@@ -919,48 +919,49 @@ SelectionMemo::~SelectionMemo() = default;
 void SelectionMemo::Entries::Begin(const std::string& strBytes)
 {
     pNextBytes = std::make_unique<const std::string>(strBytes);
-    mapNext.clear();
+    vecNext.clear();
+    vecNext.reserve(vecEntries.size());
+    nExpect = 0;
 }
 
 void SelectionMemo::Entries::End()
 {
     pBytes = std::move(pNextBytes);
-    mapEntries = std::move(mapNext);
-    mapNext.clear();
+    vecEntries = std::move(vecNext);
+    vecNext.clear();
 }
 
 EntryRead SelectionMemo::Entries::Check(const char* pszFile, const SourceLayout& layout, std::size_t i,
                                         FindingSink& findings)
 {
     const SourceLine& header = *layout.vecSections[i].pHeader;
-    const std::string_view strSection = SectionBytes(*pNextBytes, layout, i);
-    const std::string strContext = SectionContext(*pNextBytes, layout, i);
-    // Checked before: in this version (the same bytes again), else in the last one.
-    for (MemoMap* pMap : {&mapNext, &mapEntries}) {
-        auto it = Reusable(*pMap, strSection, strContext, header.nLine);
-        if (it == pMap->end())
-            continue;
-        for (const MadeFinding& made : it->second.vecFindings)
-            findings.AddMade(Moved(made, it->second.nLine, it->second.nOffset, header.nLine, header.nOffset));
-        const EntryRead read = it->second.read;
-        if (pMap == &mapEntries) {
-            mapNext.insert_or_assign(strSection, std::move(it->second));
-            mapEntries.erase(it);
-        }
-        return read;
-    }
-    const std::size_t nFrom = findings.Count();
     MemoEntry entry;
-    entry.read = CheckEntry(pszFile, layout.vecSections[i], findings);
-    entry.strContext = strContext;
+    entry.strBytes = SectionBytes(*pNextBytes, layout, i);
+    entry.strContext = SectionContext(*pNextBytes, layout, i);
     entry.nLine = header.nLine;
     entry.nOffset = header.nOffset;
+    // Checked in the last version: mostly the entry expected, else one a little further.
+    for (std::size_t k = nExpect; k < vecEntries.size() && k <= nExpect + kMemoWindow; ++k) {
+        const MemoEntry& before = vecEntries[k];
+        if (!Holds(before, entry.strBytes, entry.strContext, entry.nLine))
+            continue;
+        for (const MadeFinding& made : before.vecFindings)
+            entry.vecFindings.push_back(Moved(made, before.nLine, before.nOffset, entry.nLine, entry.nOffset));
+        for (const MadeFinding& made : entry.vecFindings)
+            findings.AddMade(made);
+        entry.bNamesLine = before.bNamesLine;
+        entry.read = before.read;
+        nExpect = k + 1;
+        vecNext.push_back(std::move(entry));
+        return vecNext.back().read;
+    }
+    const std::size_t nFrom = findings.Count();
+    entry.read = CheckEntry(pszFile, layout.vecSections[i], findings);
     entry.vecFindings = findings.Since(nFrom);
     for (const MadeFinding& made : entry.vecFindings)
         entry.bNamesLine = entry.bNamesLine || NamesALine(made.finding);
-    const EntryRead read = entry.read;
-    mapNext.insert_or_assign(strSection, std::move(entry));
-    return read;
+    vecNext.push_back(std::move(entry));
+    return vecNext.back().read;
 }
 
 namespace {

@@ -45,7 +45,7 @@ public:
                     SelectionMemo(const SelectionMemo&) = delete;
     SelectionMemo&  operator=(const SelectionMemo&) = delete;
 
-    struct Entries;                      // the entries of the version checked last
+    struct Entries;                      // the entry sections of the version checked last
     std::unique_ptr<Entries> pEntries;
 };
 
