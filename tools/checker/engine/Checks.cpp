@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/VelConvert.h"
@@ -665,11 +666,14 @@ SelectionReplay ReplaySelection(const char* pszFile, bool bCopied)
 struct EntryKey {
     std::string strGroup;
     std::string strTitle;
-    bool operator<(const EntryKey& o) const
+    bool operator==(const EntryKey& o) const { return strTitle == o.strTitle && strGroup == o.strGroup; }
+};
+
+// The hash of an entry's key, for the lookup of repeats.
+struct EntryKeyHash {
+    std::size_t operator()(const EntryKey& key) const
     {
-        // One comparison of the groups, which are mostly the same.
-        const int nGroup = strGroup.compare(o.strGroup);
-        return nGroup != 0 ? nGroup < 0 : strTitle < o.strTitle;
+        return std::hash<std::string>()(key.strGroup) * 31 + std::hash<std::string>()(key.strTitle);
     }
 };
 
@@ -850,6 +854,7 @@ struct SelectionMemo::Entries {
     std::vector<MemoEntry>             vecEntries;
     std::unique_ptr<const std::string> pNextBytes;
     std::vector<MemoEntry>             vecNext;
+    std::vector<SourceLine>            vecSpareLines;   // the last check's lines' storage
     std::size_t                        nExpect = 0;   // the entry of vecEntries the next section likely is
 
     // Starts the check of a version of the file.
@@ -977,7 +982,7 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                      "the file has text but no section" VL_THEN "the read fails");
         return;
     }
-    std::map<EntryKey, int> mapEntries;
+    std::unordered_map<EntryKey, int, EntryKeyHash> mapEntries;
     std::string strGroup;
     for (size_t i = 0; i < replay.vecRoles.size() && i < layout.vecSections.size(); ++i) {
         const SourceSection& section = layout.vecSections[i];
@@ -1027,19 +1032,22 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
 void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings,
                     SelectionMemo* pMemo)
 {
-    const SourceText text(strBytes);
+    SelectionMemo::Entries* pEntries = pMemo != nullptr ? pMemo->pEntries.get() : nullptr;
+    SourceText text(strBytes, pEntries != nullptr ? std::move(pEntries->vecSpareLines)
+                                                  : std::vector<SourceLine>());
     const std::vector<SourceLine>& vecLines = text.Lines();
     const SourceLayout layout = GroupSections(vecLines);
     CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
     const SelectionReplay replay = ReplaySelection(pszFile, true);
-    SelectionMemo::Entries* pEntries = pMemo != nullptr ? pMemo->pEntries.get() : nullptr;
     if (pEntries != nullptr)
         pEntries->Begin(strBytes);
     CheckSelectionSections(pszFile, layout, replay, findings, pEntries);
-    if (pEntries != nullptr)
-        pEntries->End();
     NoteLostBytes(pszFile, vecLines, findings);
+    if (pEntries != nullptr) {
+        pEntries->End();
+        pEntries->vecSpareLines = text.ReleaseLines();
+    }
 }
 
 namespace {

@@ -47,9 +47,10 @@ size_t LineEndCount(const std::string& strBytes)
 
 } // namespace
 
-SourceText::SourceText(const std::string& strBytes)
-    : m_vecText(iniscan::CopyForScan(strBytes.data(), strBytes.size()))
+SourceText::SourceText(const std::string& strBytes, std::vector<SourceLine> vecSpare)
+    : m_vecText(iniscan::CopyForScan(strBytes.data(), strBytes.size())), m_vecLines(std::move(vecSpare))
 {
+    m_vecLines.clear();
     // Every line but the last ends at an LF, a CR or a zero byte: reserving
     // for that many keeps a huge file from holding two copies while it grows.
     // (a CR LF pair counted once).
