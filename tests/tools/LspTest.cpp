@@ -449,6 +449,34 @@ TEST_F(LspFolder, SuppressActionsSilenceTheFinding)
     EXPECT_EQ(Codes(), (std::vector<std::string>{"VL901"}));
 }
 
+TEST_F(LspFolder, DiagnosticsAfterEditsAreThoseOfAFreshServer)
+{
+    const std::string strUri = Uri("ini/AniSelection.ini");
+    Open("ini/AniSelection.ini", kSelectionVersions[0]);
+    int nVersion = 1;
+    for (const char* pszText : kSelectionVersions) {
+        Handle(Message(nullptr, "textDocument/didChange",
+                       {{"textDocument", {{"uri", strUri}, {"version", ++nVersion}}},
+                        {"contentChanges", {{{"text", pszText}}}}}));
+        // One line typed at the top, then taken out again: every section moves and comes back.
+        for (const char* pszTyped : {"x\n", ""})
+            Handle(Message(nullptr, "textDocument/didChange",
+                           {{"textDocument", {{"uri", strUri}, {"version", ++nVersion}}},
+                            {"contentChanges", {{{"range", {{"start", {{"line", 0}, {"character", 0}}},
+                                                             {"end", {{"line", *pszTyped ? 0 : 1}, {"character", 0}}}}},
+                                                  {"text", pszTyped}}}}}));
+        const json edited = m_diagnostics;
+        checker::lsp::Server fresh("file:///docs/checks.md");
+        fresh.Handle(Message(1, "initialize", json::object()));
+        const std::vector<std::string> vecOut = fresh.Handle(
+            Message(nullptr, "textDocument/didOpen",
+                    {{"textDocument", {{"uri", strUri}, {"version", 1}, {"languageId", "ini"}, {"text", pszText}}}}));
+        ASSERT_FALSE(vecOut.empty());
+        EXPECT_EQ(edited, json::parse(vecOut.back())["params"]["diagnostics"]) << pszText;
+        EXPECT_GT(edited.size(), 3u);
+    }
+}
+
 TEST_F(LspFolder, HoverDefinitionSymbolsCompletion)
 {
     const std::string strUri = Uri("ini/EffectChange.ini");
