@@ -62,7 +62,7 @@ std::string Shown(const checker::Finding& f)
 }
 
 // The findings of a check of the selection file's bytes, pMemo its memo or none.
-std::vector<std::string> SelectionFindings(const std::string& strBytes, checker::SelectionMemo* pMemo)
+std::vector<std::string> SelectionFindings(const std::string& strBytes, checker::CheckMemo* pMemo)
 {
     toolsupport::InputFile input;
     input.state = toolsupport::InputState::Read;
@@ -78,7 +78,7 @@ std::vector<std::string> SelectionFindings(const std::string& strBytes, checker:
 
 TEST(LspMemo, ACheckThatReusesTheLastOneFindsWhatAFreshCheckFinds)
 {
-    checker::SelectionMemo memo;
+    checker::CheckMemo memo;
     std::size_t nVersion = 0;
     for (const char* pszBytes : kSelectionVersions) {
         const std::vector<std::string> vecFresh = SelectionFindings(pszBytes, nullptr);
@@ -405,11 +405,12 @@ TEST_F(LspFolder, SavedBytesFindingsComeFromDisk)
 {
     // On disk: a byte-order mark and a zero byte; the buffer holds neither.
     testsupport::WriteFile("client/ini/EffectChange.ini", std::string("\xEF\xBB\xBF" "Fire\nIce\0x\n", 13));
+    // ("Ice" is near the tables' "Fire", as the command line says too.)
     Open("ini/EffectChange.ini", "Fire\nIce \n");
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL105", "VL402", "VL202"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL105", "VL404", "VL402", "VL202"}));
     testsupport::WriteFile("client/ini/EffectChange.ini", "Fire\nIce \n");
     Handle(Message(nullptr, "textDocument/didSave", {{"textDocument", {{"uri", Uri("ini/EffectChange.ini")}}}}));
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL402"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL404", "VL402"}));
 }
 
 TEST_F(LspFolder, SuppressActionsSilenceTheFinding)
@@ -447,6 +448,34 @@ TEST_F(LspFolder, SuppressActionsSilenceTheFinding)
                                                      {"end", {{"line", 3}, {"character", 8}}}}},
                                          {"text", "4"}}}}}));
     EXPECT_EQ(Codes(), (std::vector<std::string>{"VL901"}));
+}
+
+TEST_F(LspFolder, TheChangeListsNamesAreLookedUpInTheTablesAsTheyAreNow)
+{
+    // A name near one of the tables' on disk: the command line's finding, in the editor too.
+    Open("ini/EffectChange.ini", "Fira\n");
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL404"}));
+    // A table's buffer that holds the name: the change list is published again, clean.
+    const std::string strList = Uri("ini/EffectChange.ini");
+    // The change list's diagnostics that a message to the server brings.
+    auto listed = [&](const std::string& strBody) {
+        json diagnostics;
+        for (const json& out : Handle(strBody))
+            if (out.value("method", "") == "textDocument/publishDiagnostics" && out["params"]["uri"] == strList)
+                diagnostics = out["params"]["diagnostics"];
+        return diagnostics;
+    };
+    const std::string strTable = Uri("ini/My3DEffect1024.ini");
+    EXPECT_EQ(listed(Message(nullptr, "textDocument/didOpen",
+                             {{"textDocument", {{"uri", strTable}, {"version", 1}, {"languageId", "ini"},
+                                                {"text", "[Fira]\nTitle=Fire01\n"}}}})),
+              json::array());
+    // And back: the near name found before holds again.
+    const json back = listed(Message(nullptr, "textDocument/didChange",
+                                     {{"textDocument", {{"uri", strTable}, {"version", 2}}},
+                                      {"contentChanges", {{{"text", "[Fire]\nTitle=Fire01\n"}}}}}));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]["code"], "VL404");
 }
 
 TEST_F(LspFolder, DiagnosticsAfterEditsAreThoseOfAFreshServer)

@@ -386,16 +386,27 @@ ReplayError UnreadCopy(const char* pszFile)
 // How far the client's effect table read gets: the number of sections it
 // stores before it stops, and whether an empty section name stopped it.
 struct EffectReplay {
-    int                   nStored = 0;
-    bool                  bEmptyName = false;
-    std::set<std::string> setNames;   // the names stored (a repeated one replaces)
-    std::set<std::string> setTitles;  // their Title values, where they have one
+    int                      nStored = 0;
+    bool                     bEmptyName = false;
+    // When asked for, in the order read and repeats kept: the names stored
+    // (a repeated one replaces), and their Title values where they have one.
+    std::vector<std::string> vecNames;
+    std::vector<std::string> vecTitles;
 };
+
+// The sorted names of a list, each once.
+std::vector<std::string> Distinct(std::vector<std::string> vecNames)
+{
+    std::sort(vecNames.begin(), vecNames.end());
+    vecNames.erase(std::unique(vecNames.begin(), vecNames.end()), vecNames.end());
+    return vecNames;
+}
 
 // Reads an effect table file with the reader exactly as the effect store
 // does. bCopied: the caller put the file there, so that a failed open is no
-// absent file but a copy that cannot be read (ReplayError).
-EffectReplay ReplayEffectTable(const char* pszFile, bool bCopied)
+// absent file but a copy that cannot be read (ReplayError); bNames: the
+// names and titles are wanted.
+EffectReplay ReplayEffectTable(const char* pszFile, bool bCopied, bool bNames)
 {
     EffectReplay replay;
     CVelIni ini;
@@ -421,9 +432,11 @@ EffectReplay ReplayEffectTable(const char* pszFile, bool bCopied)
         ini.GetInt("OffsetY", &nOffset);
         ini.GetInt("OffsetZ", &nOffset);
         ++replay.nStored;
-        replay.setNames.insert(std::string(strName.GetBuffer(), static_cast<size_t>(strName.GetLength())));
-        if (strTitle.GetLength() > 0)
-            replay.setTitles.insert(std::string(strTitle.GetBuffer(), static_cast<size_t>(strTitle.GetLength())));
+        if (bNames) {
+            replay.vecNames.emplace_back(strName.GetBuffer(), static_cast<size_t>(strName.GetLength()));
+            if (strTitle.GetLength() > 0)
+                replay.vecTitles.emplace_back(strTitle.GetBuffer(), static_cast<size_t>(strTitle.GetLength()));
+        }
         if (ini.IsEnd())
             break;
     }
@@ -485,7 +498,7 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingS
     CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
 
-    const EffectReplay replay = ReplayEffectTable(pszFile, true);
+    const EffectReplay replay = ReplayEffectTable(pszFile, true, false);
     const std::vector<std::string>& vecKeys = EffectKeys();
     std::map<std::string, int> mapSeen;
     for (size_t i = 0; i < layout.vecSections.size(); ++i) {
@@ -514,35 +527,106 @@ namespace {
 // that the work stays in proportion to the files.
 const std::size_t kMaxNamePairs = 4000000;
 
-// The effect names the host may hold: the tables' section names and titles.
-std::vector<std::string> EffectNames()
+} // namespace
+
+// The effect names the last check looked names up in, and the near name it
+// found for each unknown one (empty: none); each table's bytes as last read
+// and the names and titles they gave.
+struct CheckMemo::NearNames {
+    std::vector<std::string>           vecRead;    // the tables' names as read, before vecNames was sorted
+    std::vector<std::string>           vecNames;
+    std::map<std::string, std::string> mapMeant;
+    struct Table {
+        std::string              strBytes;
+        std::vector<std::string> vecNames;
+    };
+    std::map<std::string, Table>       mapTables;
+};
+
+namespace {
+
+// The names and titles a table's read gives (unsorted, repeats kept); pNear,
+// when given, answers for bytes it read before, and keeps these.
+std::vector<std::string> TableNames(const char* pszTable, CheckMemo::NearNames* pNear)
 {
-    std::set<std::string> setAll;
-    for (const char* pszTable : {kEffectFile1024, kEffectFile800}) {
-        // A table the caller did not give is absent for the change list too.
-        const EffectReplay replay = ReplayEffectTable(pszTable, false);
-        setAll.insert(replay.setNames.begin(), replay.setNames.end());
-        setAll.insert(replay.setTitles.begin(), replay.setTitles.end());
+    toolsupport::InputFile copy;
+    if (pNear != nullptr) {
+        copy = toolsupport::ReadInputFile(pszTable);
+        auto it = pNear->mapTables.find(pszTable);
+        if (copy.state == toolsupport::InputState::Read && it != pNear->mapTables.end() &&
+            it->second.strBytes == copy.strBytes)
+            return it->second.vecNames;
     }
-    return std::vector<std::string>(setAll.begin(), setAll.end());
+    // A table the caller did not give is absent for the change list too.
+    EffectReplay replay = ReplayEffectTable(pszTable, false, true);
+    std::vector<std::string> vecNames = std::move(replay.vecNames);
+    vecNames.insert(vecNames.end(), std::make_move_iterator(replay.vecTitles.begin()),
+                    std::make_move_iterator(replay.vecTitles.end()));
+    if (pNear != nullptr) {
+        if (copy.state == toolsupport::InputState::Read)
+            pNear->mapTables[pszTable] = CheckMemo::NearNames::Table{std::move(copy.strBytes), vecNames};
+        else
+            pNear->mapTables.erase(pszTable);
+    }
+    return vecNames;
+}
+
+// The effect names the host may hold: the tables' section names and titles.
+std::vector<std::string> EffectNames(CheckMemo::NearNames* pNear)
+{
+    std::vector<std::string> vecAll;
+    for (const char* pszTable : {kEffectFile1024, kEffectFile800}) {
+        std::vector<std::string> vecNames = TableNames(pszTable, pNear);
+        vecAll.insert(vecAll.end(), std::make_move_iterator(vecNames.begin()),
+                      std::make_move_iterator(vecNames.end()));
+    }
+    // The same names read as before: the same names sorted.
+    if (pNear != nullptr && vecAll == pNear->vecRead)
+        return pNear->vecNames;
+    if (pNear != nullptr)
+        pNear->vecRead = vecAll;
+    return Distinct(std::move(vecAll));
+}
+
+} // namespace
+
+namespace {
+
+// The near name the last check found for strName (against the same names), or null.
+const std::string* KnownNear(const CheckMemo::NearNames* pNear, const std::string& strName)
+{
+    if (pNear == nullptr)
+        return nullptr;
+    auto it = pNear->mapMeant.find(strName);
+    return it == pNear->mapMeant.end() ? nullptr : &it->second;
 }
 
 // Reports change list names that name no effect of the tables but are within
-// a few edits of exactly one, with that one as an unsafe fix.
+// a few edits of exactly one, with that one as an unsafe fix; pNear, when
+// given, holds the near names of the last check and gets this one's.
 void CheckChangeNames(const char* pszFile, const std::vector<SourceLine>& vecLines,
-                      FindingSink& findings)
+                      FindingSink& findings, CheckMemo::NearNames* pNear)
 {
-    const std::vector<std::string> vecNames = EffectNames();
+    std::vector<std::string> vecNames = EffectNames(pNear);
+    // What was found against other names holds no more.
+    if (pNear != nullptr && pNear->vecNames != vecNames) {
+        pNear->vecNames = vecNames;
+        pNear->mapMeant.clear();
+    }
     if (vecNames.empty())
         return;
-    const std::set<std::string> setNames(vecNames.begin(), vecNames.end());
     std::map<std::string, std::string> mapMeant;   // each unknown name's suggestion
     for (const SourceLine& line : vecLines)
-        if (line.kind == LineKind::Data && setNames.count(std::string(CountedText(line))) == 0)
+        if (line.kind == LineKind::Data &&
+            !std::binary_search(vecNames.begin(), vecNames.end(), std::string(CountedText(line))))
             mapMeant.emplace(std::string(CountedText(line)), std::string());
     if (mapMeant.size() > kMaxNamePairs / vecNames.size())
         return;
     for (auto& [strName, strMeant] : mapMeant) {
+        if (const std::string* pKnown = KnownNear(pNear, strName)) {
+            strMeant = *pKnown;
+            continue;
+        }
         strMeant = OnlyNearName(strName, vecNames);
         // A name that only adds to another or cuts it short ("Fire01_s", "Fire01")
         // is the client's way of naming a variant, not a misspelling.
@@ -550,6 +634,8 @@ void CheckChangeNames(const char* pszFile, const std::vector<SourceLine>& vecLin
         if (!strMeant.empty() && strName.compare(0, nShorter, strMeant, 0, nShorter) == 0)
             strMeant.clear();
     }
+    if (pNear != nullptr)
+        pNear->mapMeant = mapMeant;
     for (const SourceLine& line : vecLines) {
         if (line.kind != LineKind::Data)
             continue;
@@ -568,7 +654,8 @@ void CheckChangeNames(const char* pszFile, const std::vector<SourceLine>& vecLin
 
 } // namespace
 
-void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings)
+void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+                     CheckMemo* pMemo)
 {
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
@@ -589,7 +676,7 @@ void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSi
                          "trailing blanks in the effect name %s" VL_THEN "they stay in the name",
                          Show(std::string(line.strText)).c_str());
     }
-    CheckChangeNames(pszFile, vecLines, findings);
+    CheckChangeNames(pszFile, vecLines, findings, pMemo != nullptr ? pMemo->pNearNames.get() : nullptr);
     NoteLostBytes(pszFile, vecLines, findings);
 }
 
@@ -849,7 +936,7 @@ struct MemoEntry {
 // The entry sections of the version checked last, in file order, and those of
 // the version being checked; the bytes of each version stay where they are
 // while its entries view them.
-struct SelectionMemo::Entries {
+struct CheckMemo::Entries {
     std::unique_ptr<const std::string> pBytes;
     std::vector<MemoEntry>             vecEntries;
     std::unique_ptr<const std::string> pNextBytes;
@@ -918,10 +1005,10 @@ bool Holds(const MemoEntry& entry, std::string_view strSection, const std::strin
 
 } // namespace
 
-SelectionMemo::SelectionMemo() : pEntries(std::make_unique<Entries>()) {}
-SelectionMemo::~SelectionMemo() = default;
+CheckMemo::CheckMemo() : pEntries(std::make_unique<Entries>()), pNearNames(std::make_unique<NearNames>()) {}
+CheckMemo::~CheckMemo() = default;
 
-void SelectionMemo::Entries::Begin(const std::string& strBytes)
+void CheckMemo::Entries::Begin(const std::string& strBytes)
 {
     pNextBytes = std::make_unique<const std::string>(strBytes);
     vecNext.clear();
@@ -929,14 +1016,14 @@ void SelectionMemo::Entries::Begin(const std::string& strBytes)
     nExpect = 0;
 }
 
-void SelectionMemo::Entries::End()
+void CheckMemo::Entries::End()
 {
     pBytes = std::move(pNextBytes);
     vecEntries = std::move(vecNext);
     vecNext.clear();
 }
 
-EntryRead SelectionMemo::Entries::Check(const char* pszFile, const SourceLayout& layout, std::size_t i,
+EntryRead CheckMemo::Entries::Check(const char* pszFile, const SourceLayout& layout, std::size_t i,
                                         FindingSink& findings)
 {
     const SourceLine& header = *layout.vecSections[i].pHeader;
@@ -975,7 +1062,7 @@ namespace {
 // pMemo, when given, checks the entries (of the version it has begun).
 void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                             const SelectionReplay& replay, FindingSink& findings,
-                            SelectionMemo::Entries* pMemo)
+                            CheckMemo::Entries* pMemo)
 {
     if (replay.bNoSection) {
         findings.Add(pszFile, Place(), "VL501",
@@ -1030,9 +1117,9 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
 } // namespace
 
 void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings,
-                    SelectionMemo* pMemo)
+                    CheckMemo* pMemo)
 {
-    SelectionMemo::Entries* pEntries = pMemo != nullptr ? pMemo->pEntries.get() : nullptr;
+    CheckMemo::Entries* pEntries = pMemo != nullptr ? pMemo->pEntries.get() : nullptr;
     SourceText text(strBytes, pEntries != nullptr ? std::move(pEntries->vecSpareLines)
                                                   : std::vector<SourceLine>());
     const std::vector<SourceLine>& vecLines = text.Lines();
@@ -1158,12 +1245,12 @@ bool CheckText(const char* pszFile, const std::string& strBytes, FindingSink& fi
 }
 
 void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings,
-               SelectionMemo* pMemo)
+               CheckMemo* pMemo)
 {
     if (!CheckText(pszFile, strBytes, findings))
         return;
     if (std::strcmp(pszFile, kChangeFile) == 0)
-        CheckChangeList(pszFile, strBytes, findings);
+        CheckChangeList(pszFile, strBytes, findings, pMemo);
     else if (std::strcmp(pszFile, kSelectionFile) == 0)
         CheckSelection(pszFile, strBytes, findings, pMemo);
     else
@@ -1185,8 +1272,8 @@ const char* ConsequenceOfNoFile(const char* pszFile)
 LoadCounts CountLoaded()
 {
     LoadCounts counts;
-    counts.nEffects1024 = static_cast<int>(ReplayEffectTable(kEffectFile1024, false).setNames.size());
-    counts.nEffects800 = static_cast<int>(ReplayEffectTable(kEffectFile800, false).setNames.size());
+    counts.nEffects1024 = Size(Distinct(ReplayEffectTable(kEffectFile1024, false, true).vecNames));
+    counts.nEffects800 = Size(Distinct(ReplayEffectTable(kEffectFile800, false, true).vecNames));
     CVelIni changes;
     if (changes.Open(kChangeFile, false)) {
         std::string strLine;

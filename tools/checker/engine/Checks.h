@@ -34,30 +34,35 @@ public:
     explicit ReplayError(const std::string& strWhat) : std::runtime_error(strWhat) {}
 };
 
-// What the checks found in each entry section of a selection file, kept from
-// one check of the file to the next (an editor's buffer as an author types):
-// an entry whose bytes did not change gives what it gave before, moved to its
-// new line, and is not checked again. Holds one version's entries at a time.
-class SelectionMemo {
+// What the checks of one file found, kept from one check of the file to the
+// next (an editor's buffer as an author types), so that what an edit left
+// alone is not worked out again: of a selection file, each entry section (one
+// whose bytes did not change gives what it gave before, moved to its new
+// line); of the change list, the near name of each unknown name while the
+// tables' names stay the same. Holds the last version's at a time.
+class CheckMemo {
 public:
-                    SelectionMemo();
-                    ~SelectionMemo();
-                    SelectionMemo(const SelectionMemo&) = delete;
-    SelectionMemo&  operator=(const SelectionMemo&) = delete;
+                    CheckMemo();
+                    ~CheckMemo();
+                    CheckMemo(const CheckMemo&) = delete;
+    CheckMemo&      operator=(const CheckMemo&) = delete;
 
     struct Entries;                      // the entry sections of the version checked last
-    std::unique_ptr<Entries> pEntries;
+    struct NearNames;                    // the change list's names and their near names
+    std::unique_ptr<Entries>   pEntries;
+    std::unique_ptr<NearNames> pNearNames;
 };
 
 // Each check takes the file's bytes and adds what it finds; the replay of
 // the client's read opens the same file below the working directory, where
 // the caller put a copy of those bytes (throws ReplayError when it cannot).
 void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingSink& findings);
-void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 // pMemo, when given, holds what the last check of the same file found, and
 // gets what this one finds.
+void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+                     CheckMemo* pMemo = nullptr);
 void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings,
-                    SelectionMemo* pMemo = nullptr);
+                    CheckMemo* pMemo = nullptr);
 
 // Reports what the file's encoding does to the client's read (byte-order
 // marks, UTF-8, UTF-16, binary content); false when the file is no text the
@@ -65,9 +70,9 @@ void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSin
 bool CheckText(const char* pszFile, const std::string& strBytes, FindingSink& findings);
 
 // CheckText, then the check of the client file pszFile (one of the four);
-// pMemo as for CheckSelection (other files take none).
+// pMemo as for CheckSelection (an effect table takes none).
 void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings,
-               SelectionMemo* pMemo = nullptr);
+               CheckMemo* pMemo = nullptr);
 
 // What the client takes from its four files below the working directory,
 // read with the library's reader the way the client reads them.

@@ -192,6 +192,11 @@ void Workspace::ReadDisk(const FileKey& key, FileState& file)
 {
     file.disk = toolsupport::ReadInputFileAt(key.strFolder, key.strFile);
     std::vector<GivenFile> vecGiven = {GivenFile{key.strFile, file.disk, {}}};
+    // The files its check reads, as on disk (an unopened file's findings are the disk's).
+    for (const std::string& strRead : FilesReadBy(key.strFile)) {
+        vecGiven.push_back(GivenFile{strRead, toolsupport::ReadInputFileAt(key.strFolder, strRead), {}});
+        vecGiven.back().bChecked = false;
+    }
     FolderReport report = CheckGivenFiles(key.strFolder, std::move(vecGiven));
     if (!report.strError.empty())
         throw toolsupport::ToolError(report.strError);
@@ -226,15 +231,26 @@ std::vector<FileKey> Workspace::Recheck(const FileKey& key)
     for (const std::string& strFile : vecFiles) {
         FileState& file = State(FileKey{key.strFolder, strFile});
         GivenFile given{strFile, Checked(file), {}};
-        if (file.bOpen) {
+        if (file.bOpen)
             given.vecFindings = UnmappedFindings(strFile, *file.pText);
-            // A buffer is checked again at every change: what did not change is not checked again.
-            if (!file.pMemo)
-                file.pMemo = std::make_shared<SelectionMemo>();
-            given.pMemo = file.pMemo.get();
-        }
+        // A file is checked again at every change of it or of what it reads:
+        // what did not change is not worked out again.
+        if (!file.pMemo)
+            file.pMemo = std::make_shared<CheckMemo>();
+        given.pMemo = file.pMemo.get();
         vecGiven.push_back(std::move(given));
     }
+    // The files those checks read but that are not checked again: there as the client would read them.
+    for (const std::string& strFile : vecFiles)
+        for (const std::string& strRead : FilesReadBy(strFile)) {
+            const bool bGiven = std::any_of(vecGiven.begin(), vecGiven.end(),
+                                            [&](const GivenFile& given) { return given.strFile == strRead; });
+            if (bGiven)
+                continue;
+            GivenFile given{strRead, Checked(State(FileKey{key.strFolder, strRead})), {}};
+            given.bChecked = false;
+            vecGiven.push_back(std::move(given));
+        }
     FolderReport report = CheckGivenFiles(key.strFolder, std::move(vecGiven));
     // A check that could not run leaves the findings published before; the editor's log says why.
     if (!report.strError.empty())
@@ -304,7 +320,6 @@ std::vector<FileKey> Workspace::Close(const FileKey& key)
     FileState& file = State(key);
     file.bOpen = false;
     file.strUri.clear();
-    file.pMemo.reset();
     ReadDisk(key, file);
     file.pText = DiskText(file.disk);
     return Recheck(key);

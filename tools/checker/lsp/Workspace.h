@@ -39,7 +39,7 @@ struct FileState {
     std::vector<Finding>        vecDiskFindings;    // the rules of the saved bytes, from disk
     std::vector<Finding>        vecFindings;        // everything, as last published
     bool                        bChecked = false;
-    std::shared_ptr<SelectionMemo> pMemo;           // the buffer's last check, for the next (made at first use)
+    std::shared_ptr<CheckMemo>  pMemo;              // its last check, for the next (made at first use)
 };
 
 class Workspace {
