@@ -25,6 +25,7 @@
 #include "tests/common/TestSupport.h"
 #include "tools/checker/cli/CheckerApp.h"
 #include "tools/checker/engine/FindingModel.h"
+#include "tools/checker/engine/FolderCheck.h"
 #include "tools/common/GbkText.h"
 
 #ifndef _WIN32
@@ -254,6 +255,31 @@ void CopySampleClient()
     for (const auto& entry : std::filesystem::directory_iterator(
              std::filesystem::path(VEL_SAMPLE_CLIENT) / "ini"))
         std::filesystem::copy_file(entry.path(), std::filesystem::path("ini") / entry.path().filename());
+}
+
+TEST(Checker, AScratchCopyTheReplayCannotReadIsAnErrorNotAClean)
+{
+    // Each copy the library reads back, broken in the scratch folder after it was
+    // put (the hook runs there): gone, or a folder in its place.
+    WriteClient("ini/AniSelection.ini", "[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni9=x\n");
+    for (const char* pszFile : {"ini/My3DEffect1024.ini", "ini/My3DEffect800.ini", "ini/AniSelection.ini"})
+        for (const bool bFolder : {false, true}) {
+            const checker::FolderReport report = checker::CheckFolder(".", [&] {
+                std::filesystem::remove(pszFile);
+                if (bFolder)
+                    std::filesystem::create_directory(pszFile);
+            });
+            EXPECT_EQ(report.nExit, 2) << pszFile;
+            EXPECT_TRUE(report.vecFindings.empty()) << pszFile;
+            EXPECT_NE(report.strError.find(std::string(pszFile) + ": its scratch copy cannot be read (it " +
+                                           (bFolder ? "is a folder" : "does not exist")),
+                      std::string::npos)
+                << report.strError;
+        }
+    // Untouched, the same folder reports its finding (the unknown key).
+    const checker::FolderReport report = checker::CheckFolder(".");
+    EXPECT_EQ(report.nExit, 1);
+    EXPECT_EQ(report.vecFindings.size(), 1u);
 }
 
 TEST(CheckerJson, EqualsWhatTheLibraryHoldsForTheSampleClient)

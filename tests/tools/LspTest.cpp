@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/common/TestSupport.h"
+#include "tools/checker/engine/FolderCheck.h"
 #include "tools/checker/lsp/BufferText.h"
 #include "tools/checker/lsp/Framing.h"
 #include "tools/checker/lsp/RunServer.h"
@@ -25,6 +26,71 @@ using checker::lsp::BufferText;
 using checker::lsp::Position;
 using checker::lsp::PositionEncoding;
 using nlohmann::json;
+
+// A selection file as an author edits it, version by version: lines put in
+// and taken out above sections (which move them), a repeated key whose
+// message names its first line, entries repeated alike, fixes, CR LF and a
+// lone CR, and a final line without a line end.
+const char* const kSelectionVersions[] = {
+    "[@a.ani]\n[One]\nAni0=A 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=A 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r\n",
+    "[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni2=F 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=A 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r\n",
+    "; top\n[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni2=F 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=Z 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r\n",
+    "; top\n[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni2=F 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=Z 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r"
+    "[Five]\rAni0=G 1 1 0 0\n[Six]\nAni0=H 1 1 0 0",
+    "[@a.ani]\n[One]\nAni0=A 1 1 0 0\nAni2=F 1 1 0 0\nani1=B 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n"
+    "[Three]\nAni0=Z 1 1 0 0\n[Two]\nAni0=C 1 1 0 0\nAni0=D 1 1 0 0\n[Four]\r\nAni0=E x 1 0 0 extra\r"
+    "[Five]\rAni0=G 1 1 0 0\n[Six]\nAni0=H 1 1 0 0\n",
+};
+
+// Everything a finding holds, its fixes' edits included, as one text.
+std::string Shown(const checker::Finding& f)
+{
+    std::string str = std::string(f.pRule->pszCode) + " " + std::to_string(f.nLine) + ":" +
+                      std::to_string(f.nColumn) + "/" + std::to_string(f.nColumnChars) + " cause " +
+                      std::to_string(f.nCause) + " " + f.strMessage + " | " + f.strConsequence + " | " + f.strFix;
+    for (const checker::Fix& fix : f.vecFixes) {
+        str += " [" + fix.strTitle + (fix.bSafe ? " safe" : "");
+        for (const checker::Edit& edit : fix.vecEdits)
+            str += " " + std::to_string(edit.nBegin) + "-" + std::to_string(edit.nEnd) + ":" + edit.strBytes;
+        str += "]";
+    }
+    return str;
+}
+
+// The findings of a check of the selection file's bytes, pMemo its memo or none.
+std::vector<std::string> SelectionFindings(const std::string& strBytes, checker::CheckMemo* pMemo)
+{
+    toolsupport::InputFile input;
+    input.state = toolsupport::InputState::Read;
+    input.strBytes = strBytes;
+    input.nSize = strBytes.size();
+    checker::GivenFile given{"ini/AniSelection.ini", input, {}};
+    given.pMemo = pMemo;
+    std::vector<std::string> vecShown;
+    for (const checker::Finding& f : checker::CheckGivenFiles("client", {given}).vecFindings)
+        vecShown.push_back(Shown(f));
+    return vecShown;
+}
+
+TEST(LspMemo, ACheckThatReusesTheLastOneFindsWhatAFreshCheckFinds)
+{
+    checker::CheckMemo memo;
+    std::size_t nVersion = 0;
+    for (const char* pszBytes : kSelectionVersions) {
+        const std::vector<std::string> vecFresh = SelectionFindings(pszBytes, nullptr);
+        EXPECT_EQ(SelectionFindings(pszBytes, &memo), vecFresh) << "version " << nVersion;
+        // The same bytes again: all from the memo.
+        EXPECT_EQ(SelectionFindings(pszBytes, &memo), vecFresh) << "version " << nVersion;
+        EXPECT_GT(vecFresh.size(), 3u);
+        ++nVersion;
+    }
+    // Back to the first: the memo holds only the last version.
+    EXPECT_EQ(SelectionFindings(kSelectionVersions[0], &memo), SelectionFindings(kSelectionVersions[0], nullptr));
+}
 
 // "[升级]" then a key line with CJK text before its value's last field.
 const char kCjkText[] = "[\xE5\x8D\x87\xE7\xBA\xA7]\r\nTitle=\xE5\x8D\x87\xE7\xBA\xA7 x\n";
@@ -339,11 +405,12 @@ TEST_F(LspFolder, SavedBytesFindingsComeFromDisk)
 {
     // On disk: a byte-order mark and a zero byte; the buffer holds neither.
     testsupport::WriteFile("client/ini/EffectChange.ini", std::string("\xEF\xBB\xBF" "Fire\nIce\0x\n", 13));
+    // ("Ice" is near the tables' "Fire", as the command line says too.)
     Open("ini/EffectChange.ini", "Fire\nIce \n");
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL105", "VL402", "VL202"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL105", "VL404", "VL402", "VL202"}));
     testsupport::WriteFile("client/ini/EffectChange.ini", "Fire\nIce \n");
     Handle(Message(nullptr, "textDocument/didSave", {{"textDocument", {{"uri", Uri("ini/EffectChange.ini")}}}}));
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL402"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL404", "VL402"}));
 }
 
 TEST_F(LspFolder, SuppressActionsSilenceTheFinding)
@@ -381,6 +448,62 @@ TEST_F(LspFolder, SuppressActionsSilenceTheFinding)
                                                      {"end", {{"line", 3}, {"character", 8}}}}},
                                          {"text", "4"}}}}}));
     EXPECT_EQ(Codes(), (std::vector<std::string>{"VL901"}));
+}
+
+TEST_F(LspFolder, TheChangeListsNamesAreLookedUpInTheTablesAsTheyAreNow)
+{
+    // A name near one of the tables' on disk: the command line's finding, in the editor too.
+    Open("ini/EffectChange.ini", "Fira\n");
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"VL404"}));
+    // A table's buffer that holds the name: the change list is published again, clean.
+    const std::string strList = Uri("ini/EffectChange.ini");
+    // The change list's diagnostics that a message to the server brings.
+    auto listed = [&](const std::string& strBody) {
+        json diagnostics;
+        for (const json& out : Handle(strBody))
+            if (out.value("method", "") == "textDocument/publishDiagnostics" && out["params"]["uri"] == strList)
+                diagnostics = out["params"]["diagnostics"];
+        return diagnostics;
+    };
+    const std::string strTable = Uri("ini/My3DEffect1024.ini");
+    EXPECT_EQ(listed(Message(nullptr, "textDocument/didOpen",
+                             {{"textDocument", {{"uri", strTable}, {"version", 1}, {"languageId", "ini"},
+                                                {"text", "[Fira]\nTitle=Fire01\n"}}}})),
+              json::array());
+    // And back: the near name found before holds again.
+    const json back = listed(Message(nullptr, "textDocument/didChange",
+                                     {{"textDocument", {{"uri", strTable}, {"version", 2}}},
+                                      {"contentChanges", {{{"text", "[Fire]\nTitle=Fire01\n"}}}}}));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]["code"], "VL404");
+}
+
+TEST_F(LspFolder, DiagnosticsAfterEditsAreThoseOfAFreshServer)
+{
+    const std::string strUri = Uri("ini/AniSelection.ini");
+    Open("ini/AniSelection.ini", kSelectionVersions[0]);
+    int nVersion = 1;
+    for (const char* pszText : kSelectionVersions) {
+        Handle(Message(nullptr, "textDocument/didChange",
+                       {{"textDocument", {{"uri", strUri}, {"version", ++nVersion}}},
+                        {"contentChanges", {{{"text", pszText}}}}}));
+        // One line typed at the top, then taken out again: every section moves and comes back.
+        for (const char* pszTyped : {"x\n", ""})
+            Handle(Message(nullptr, "textDocument/didChange",
+                           {{"textDocument", {{"uri", strUri}, {"version", ++nVersion}}},
+                            {"contentChanges", {{{"range", {{"start", {{"line", 0}, {"character", 0}}},
+                                                             {"end", {{"line", *pszTyped ? 0 : 1}, {"character", 0}}}}},
+                                                  {"text", pszTyped}}}}}));
+        const json edited = m_diagnostics;
+        checker::lsp::Server fresh("file:///docs/checks.md");
+        fresh.Handle(Message(1, "initialize", json::object()));
+        const std::vector<std::string> vecOut = fresh.Handle(
+            Message(nullptr, "textDocument/didOpen",
+                    {{"textDocument", {{"uri", strUri}, {"version", 1}, {"languageId", "ini"}, {"text", pszText}}}}));
+        ASSERT_FALSE(vecOut.empty());
+        EXPECT_EQ(edited, json::parse(vecOut.back())["params"]["diagnostics"]) << pszText;
+        EXPECT_GT(edited.size(), 3u);
+    }
 }
 
 TEST_F(LspFolder, HoverDefinitionSymbolsCompletion)

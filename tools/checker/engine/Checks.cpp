@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/VelConvert.h"
@@ -16,6 +18,7 @@
 #include "tools/checker/engine/SourceLines.h"
 #include "tools/checker/engine/Suggestions.h"
 #include "tools/common/GbkText.h"
+#include "tools/common/SafeFile.h"
 
 namespace checker {
 
@@ -368,21 +371,51 @@ void CheckBeforeFirst(const char* pszFile, const SourceLayout& layout, FindingSi
                      Show(std::string(CountedText(*pLine))).c_str());
 }
 
+// The error of a replay whose reader could not open the copy of pszFile,
+// with what is at the copy's place now.
+ReplayError UnreadCopy(const char* pszFile)
+{
+    const toolsupport::InputFile copy = toolsupport::ReadInputFile(pszFile);
+    const std::string strState = copy.state == toolsupport::InputState::Read
+                                     ? "the library's reader refused it"
+                                     : "it " + toolsupport::DescribeInput(copy);
+    return ReplayError("cannot replay the client's read of " + std::string(pszFile) +
+                       ": its scratch copy cannot be read (" + strState + "), so its findings are unknown");
+}
+
 // How far the client's effect table read gets: the number of sections it
 // stores before it stops, and whether an empty section name stopped it.
 struct EffectReplay {
-    int                   nStored = 0;
-    bool                  bEmptyName = false;
-    std::set<std::string> setNames;   // the names stored (a repeated one replaces)
-    std::set<std::string> setTitles;  // their Title values, where they have one
+    int                      nStored = 0;
+    bool                     bEmptyName = false;
+    // When asked for, in the order read and repeats kept: the names stored
+    // (a repeated one replaces), and their Title values where they have one.
+    std::vector<std::string> vecNames;
+    std::vector<std::string> vecTitles;
 };
 
-// Reads an effect table file with the reader exactly as the effect store does.
-EffectReplay ReplayEffectTable(const char* pszFile)
+// The sorted names of a list, each once.
+std::vector<std::string> Distinct(std::vector<std::string> vecNames)
+{
+    std::sort(vecNames.begin(), vecNames.end());
+    vecNames.erase(std::unique(vecNames.begin(), vecNames.end()), vecNames.end());
+    return vecNames;
+}
+
+// Reads an effect table file with the reader exactly as the effect store
+// does. bCopied: the caller put the file there, so that a failed open is no
+// absent file but a copy that cannot be read (ReplayError); bNames: the
+// names and titles are wanted.
+EffectReplay ReplayEffectTable(const char* pszFile, bool bCopied, bool bNames)
 {
     EffectReplay replay;
     CVelIni ini;
-    if (!ini.Open(pszFile, false) || ini.IsEnd())
+    if (!ini.Open(pszFile, false)) {
+        if (bCopied)
+            throw UnreadCopy(pszFile);
+        return replay;
+    }
+    if (ini.IsEnd())
         return replay;
     for (;;) {
         if (!ini.NextSection())
@@ -399,9 +432,11 @@ EffectReplay ReplayEffectTable(const char* pszFile)
         ini.GetInt("OffsetY", &nOffset);
         ini.GetInt("OffsetZ", &nOffset);
         ++replay.nStored;
-        replay.setNames.insert(std::string(strName.GetBuffer(), static_cast<size_t>(strName.GetLength())));
-        if (strTitle.GetLength() > 0)
-            replay.setTitles.insert(std::string(strTitle.GetBuffer(), static_cast<size_t>(strTitle.GetLength())));
+        if (bNames) {
+            replay.vecNames.emplace_back(strName.GetBuffer(), static_cast<size_t>(strName.GetLength()));
+            if (strTitle.GetLength() > 0)
+                replay.vecTitles.emplace_back(strTitle.GetBuffer(), static_cast<size_t>(strTitle.GetLength()));
+        }
         if (ini.IsEnd())
             break;
     }
@@ -463,7 +498,7 @@ void CheckEffectTable(const char* pszFile, const std::string& strBytes, FindingS
     CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
 
-    const EffectReplay replay = ReplayEffectTable(pszFile);
+    const EffectReplay replay = ReplayEffectTable(pszFile, true, false);
     const std::vector<std::string>& vecKeys = EffectKeys();
     std::map<std::string, int> mapSeen;
     for (size_t i = 0; i < layout.vecSections.size(); ++i) {
@@ -492,34 +527,106 @@ namespace {
 // that the work stays in proportion to the files.
 const std::size_t kMaxNamePairs = 4000000;
 
-// The effect names the host may hold: the tables' section names and titles.
-std::vector<std::string> EffectNames()
+} // namespace
+
+// The effect names the last check looked names up in, and the near name it
+// found for each unknown one (empty: none); each table's bytes as last read
+// and the names and titles they gave.
+struct CheckMemo::NearNames {
+    std::vector<std::string>           vecRead;    // the tables' names as read, before vecNames was sorted
+    std::vector<std::string>           vecNames;
+    std::map<std::string, std::string> mapMeant;
+    struct Table {
+        std::string              strBytes;
+        std::vector<std::string> vecNames;
+    };
+    std::map<std::string, Table>       mapTables;
+};
+
+namespace {
+
+// The names and titles a table's read gives (unsorted, repeats kept); pNear,
+// when given, answers for bytes it read before, and keeps these.
+std::vector<std::string> TableNames(const char* pszTable, CheckMemo::NearNames* pNear)
 {
-    std::set<std::string> setAll;
-    for (const char* pszTable : {kEffectFile1024, kEffectFile800}) {
-        const EffectReplay replay = ReplayEffectTable(pszTable);
-        setAll.insert(replay.setNames.begin(), replay.setNames.end());
-        setAll.insert(replay.setTitles.begin(), replay.setTitles.end());
+    toolsupport::InputFile copy;
+    if (pNear != nullptr) {
+        copy = toolsupport::ReadInputFile(pszTable);
+        auto it = pNear->mapTables.find(pszTable);
+        if (copy.state == toolsupport::InputState::Read && it != pNear->mapTables.end() &&
+            it->second.strBytes == copy.strBytes)
+            return it->second.vecNames;
     }
-    return std::vector<std::string>(setAll.begin(), setAll.end());
+    // A table the caller did not give is absent for the change list too.
+    EffectReplay replay = ReplayEffectTable(pszTable, false, true);
+    std::vector<std::string> vecNames = std::move(replay.vecNames);
+    vecNames.insert(vecNames.end(), std::make_move_iterator(replay.vecTitles.begin()),
+                    std::make_move_iterator(replay.vecTitles.end()));
+    if (pNear != nullptr) {
+        if (copy.state == toolsupport::InputState::Read)
+            pNear->mapTables[pszTable] = CheckMemo::NearNames::Table{std::move(copy.strBytes), vecNames};
+        else
+            pNear->mapTables.erase(pszTable);
+    }
+    return vecNames;
+}
+
+// The effect names the host may hold: the tables' section names and titles.
+std::vector<std::string> EffectNames(CheckMemo::NearNames* pNear)
+{
+    std::vector<std::string> vecAll;
+    for (const char* pszTable : {kEffectFile1024, kEffectFile800}) {
+        std::vector<std::string> vecNames = TableNames(pszTable, pNear);
+        vecAll.insert(vecAll.end(), std::make_move_iterator(vecNames.begin()),
+                      std::make_move_iterator(vecNames.end()));
+    }
+    // The same names read as before: the same names sorted.
+    if (pNear != nullptr && vecAll == pNear->vecRead)
+        return pNear->vecNames;
+    if (pNear != nullptr)
+        pNear->vecRead = vecAll;
+    return Distinct(std::move(vecAll));
+}
+
+} // namespace
+
+namespace {
+
+// The near name the last check found for strName (against the same names), or null.
+const std::string* KnownNear(const CheckMemo::NearNames* pNear, const std::string& strName)
+{
+    if (pNear == nullptr)
+        return nullptr;
+    auto it = pNear->mapMeant.find(strName);
+    return it == pNear->mapMeant.end() ? nullptr : &it->second;
 }
 
 // Reports change list names that name no effect of the tables but are within
-// a few edits of exactly one, with that one as an unsafe fix.
+// a few edits of exactly one, with that one as an unsafe fix; pNear, when
+// given, holds the near names of the last check and gets this one's.
 void CheckChangeNames(const char* pszFile, const std::vector<SourceLine>& vecLines,
-                      FindingSink& findings)
+                      FindingSink& findings, CheckMemo::NearNames* pNear)
 {
-    const std::vector<std::string> vecNames = EffectNames();
+    std::vector<std::string> vecNames = EffectNames(pNear);
+    // What was found against other names holds no more.
+    if (pNear != nullptr && pNear->vecNames != vecNames) {
+        pNear->vecNames = vecNames;
+        pNear->mapMeant.clear();
+    }
     if (vecNames.empty())
         return;
-    const std::set<std::string> setNames(vecNames.begin(), vecNames.end());
     std::map<std::string, std::string> mapMeant;   // each unknown name's suggestion
     for (const SourceLine& line : vecLines)
-        if (line.kind == LineKind::Data && setNames.count(std::string(CountedText(line))) == 0)
+        if (line.kind == LineKind::Data &&
+            !std::binary_search(vecNames.begin(), vecNames.end(), std::string(CountedText(line))))
             mapMeant.emplace(std::string(CountedText(line)), std::string());
     if (mapMeant.size() > kMaxNamePairs / vecNames.size())
         return;
     for (auto& [strName, strMeant] : mapMeant) {
+        if (const std::string* pKnown = KnownNear(pNear, strName)) {
+            strMeant = *pKnown;
+            continue;
+        }
         strMeant = OnlyNearName(strName, vecNames);
         // A name that only adds to another or cuts it short ("Fire01_s", "Fire01")
         // is the client's way of naming a variant, not a misspelling.
@@ -527,6 +634,8 @@ void CheckChangeNames(const char* pszFile, const std::vector<SourceLine>& vecLin
         if (!strMeant.empty() && strName.compare(0, nShorter, strMeant, 0, nShorter) == 0)
             strMeant.clear();
     }
+    if (pNear != nullptr)
+        pNear->mapMeant = mapMeant;
     for (const SourceLine& line : vecLines) {
         if (line.kind != LineKind::Data)
             continue;
@@ -545,7 +654,8 @@ void CheckChangeNames(const char* pszFile, const std::vector<SourceLine>& vecLin
 
 } // namespace
 
-void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings)
+void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+                     CheckMemo* pMemo)
 {
     const SourceText text(strBytes);
     const std::vector<SourceLine>& vecLines = text.Lines();
@@ -566,7 +676,7 @@ void CheckChangeList(const char* pszFile, const std::string& strBytes, FindingSi
                          "trailing blanks in the effect name %s" VL_THEN "they stay in the name",
                          Show(std::string(line.strText)).c_str());
     }
-    CheckChangeNames(pszFile, vecLines, findings);
+    CheckChangeNames(pszFile, vecLines, findings, pMemo != nullptr ? pMemo->pNearNames.get() : nullptr);
     NoteLostBytes(pszFile, vecLines, findings);
 }
 
@@ -582,12 +692,18 @@ struct SelectionReplay {
 };
 
 // Reads the selection file with the reader exactly as the animation manager
-// does, and notes what each section it reaches became.
-SelectionReplay ReplaySelection(const char* pszFile)
+// does, and notes what each section it reaches became; bCopied as for
+// ReplayEffectTable.
+SelectionReplay ReplaySelection(const char* pszFile, bool bCopied)
 {
     SelectionReplay replay;
     CVelIni ini;
-    if (!ini.Open(pszFile, false) || ini.IsEnd())
+    if (!ini.Open(pszFile, false)) {
+        if (bCopied)
+            throw UnreadCopy(pszFile);
+        return replay;
+    }
+    if (ini.IsEnd())
         return replay;
     if (!ini.NextSection()) {
         replay.bNoSection = true;
@@ -637,11 +753,14 @@ SelectionReplay ReplaySelection(const char* pszFile)
 struct EntryKey {
     std::string strGroup;
     std::string strTitle;
-    bool operator<(const EntryKey& o) const
+    bool operator==(const EntryKey& o) const { return strTitle == o.strTitle && strGroup == o.strGroup; }
+};
+
+// The hash of an entry's key, for the lookup of repeats.
+struct EntryKeyHash {
+    std::size_t operator()(const EntryKey& key) const
     {
-        // One comparison of the groups, which are mostly the same.
-        const int nGroup = strGroup.compare(o.strGroup);
-        return nGroup != 0 ? nGroup < 0 : strTitle < o.strTitle;
+        return std::hash<std::string>()(key.strGroup) * 31 + std::hash<std::string>()(key.strTitle);
     }
 };
 
@@ -764,21 +883,193 @@ std::string GroupName(std::string_view strName)
     return str;
 }
 
+// What the manager keeps of an entry section: whether it has an Ani0, and the
+// mode-0 title there.
+struct EntryRead {
+    bool        bHasAni0 = false;
+    std::string strTitle;
+};
+
+// Checks the keys and values of an entry section; what the manager keeps of it.
+EntryRead CheckEntry(const char* pszFile, const SourceSection& section, FindingSink& findings)
+{
+    const auto mapKeys = CheckKeys(pszFile, section, SelectionKeys(), findings);
+    for (const auto& [strKey, pLine] : mapKeys)
+        CheckAniValue(pszFile, strKey, *pLine, findings);
+    auto it2 = mapKeys.find("Ani2");
+    if (it2 != mapKeys.end())
+        CheckAni2(pszFile, *it2->second, findings);
+    EntryRead entry;
+    auto it0 = mapKeys.find("Ani0");
+    if (it0 == mapKeys.end()) {
+        findings.Add(pszFile, PlaceOf(*section.pHeader), "VL504",
+                     "entry %s has no Ani0" VL_THEN "its mode-0 title, the key of every "
+                     "lookup, stays empty", Show(std::string(section.pHeader->strName)).c_str());
+        return entry;
+    }
+    const std::vector<ValueField> vecFields = SplitFields(SplitKeyLine(*it0->second).strValue);
+    entry.bHasAni0 = true;
+    entry.strTitle = vecFields.empty() ? std::string() : vecFields[0].strText;
+    return entry;
+}
+
+// Whether a finding's text names a line of its section (the first of a
+// repeated key), so that it holds only where it was found.
+bool NamesALine(const Finding& finding)
+{
+    return finding.pRule != nullptr && std::string(finding.pRule->pszCode) == "VL304";
+}
+
 } // namespace
+
+// One entry section as checked: its bytes, what it gave, and where it stood then.
+struct MemoEntry {
+    std::string_view         strBytes;         // SectionBytes', a view of its version's bytes
+    std::string              strContext;       // SectionContext's
+    int                      nLine = 0;        // its header's line
+    std::size_t              nOffset = 0;      // its header's offset in the file
+    bool                     bNamesLine = false;
+    std::vector<MadeFinding> vecFindings;
+    EntryRead                read;
+};
+
+// The entry sections of the version checked last, in file order, and those of
+// the version being checked; the bytes of each version stay where they are
+// while its entries view them.
+struct CheckMemo::Entries {
+    std::unique_ptr<const std::string> pBytes;
+    std::vector<MemoEntry>             vecEntries;
+    std::unique_ptr<const std::string> pNextBytes;
+    std::vector<MemoEntry>             vecNext;
+    std::vector<SourceLine>            vecSpareLines;   // the last check's lines' storage
+    std::size_t                        nExpect = 0;   // the entry of vecEntries the next section likely is
+
+    // Starts the check of a version of the file.
+    void      Begin(const std::string& strBytes);
+    // CheckEntry of section i of the layout of the version begun, or what it
+    // gave when its bytes were checked before.
+    EntryRead Check(const char* pszFile, const SourceLayout& layout, std::size_t i, FindingSink& findings);
+    // Keeps the version begun as the one checked last.
+    void      End();
+};
 
 namespace {
 
-// Reports, section by section, what the selection read made of the file.
+// How many entries past the expected one a section is looked for: an edit
+// adds, changes or removes a section or a few, and the rest follow in order.
+const std::size_t kMemoWindow = 8;
+
+// The bytes of section i: from its header's line to the next header's, or
+// the file's end.
+std::string_view SectionBytes(const std::string& strBytes, const SourceLayout& layout, std::size_t i)
+{
+    const std::size_t nBegin = layout.vecSections[i].pHeader->nOffset;
+    const std::size_t nEnd = i + 1 < layout.vecSections.size() ? layout.vecSections[i + 1].pHeader->nOffset
+                                                              : strBytes.size();
+    return std::string_view(strBytes).substr(nBegin, nEnd - nBegin);
+}
+
+// What else decides a section's lines: the byte after its bytes, or that the
+// file ends there (a CR's eaten byte, a final line), and whether a lone CR
+// ate its header's first byte.
+std::string SectionContext(const std::string& strBytes, const SourceLayout& layout, std::size_t i)
+{
+    const std::string_view strSection = SectionBytes(strBytes, layout, i);
+    const std::size_t nEnd = static_cast<std::size_t>(strSection.data() - strBytes.data()) + strSection.size();
+    std::string strContext = nEnd < strBytes.size() ? std::string{'+', strBytes[nEnd]} : std::string("end");
+    strContext += layout.vecSections[i].pHeader->bFirstLost ? "!" : "";
+    return strContext;
+}
+
+// A finding made at a section whose header was at (nFromLine, nFromOffset),
+// moved with the section to (nToLine, nToOffset).
+MadeFinding Moved(MadeFinding made, int nFromLine, std::size_t nFromOffset, int nToLine,
+                  std::size_t nToOffset)
+{
+    made.finding.nLine += nToLine - nFromLine;
+    for (Fix& fix : made.finding.vecFixes)
+        for (Edit& edit : fix.vecEdits) {
+            edit.nBegin = edit.nBegin - nFromOffset + nToOffset;
+            edit.nEnd = edit.nEnd - nFromOffset + nToOffset;
+        }
+    return made;
+}
+
+// Whether what an entry gave holds for a section of these bytes and
+// context, its header at nLine.
+bool Holds(const MemoEntry& entry, std::string_view strSection, const std::string& strContext, int nLine)
+{
+    return entry.strBytes == strSection && entry.strContext == strContext &&
+           (!entry.bNamesLine || entry.nLine == nLine);
+}
+
+} // namespace
+
+CheckMemo::CheckMemo() : pEntries(std::make_unique<Entries>()), pNearNames(std::make_unique<NearNames>()) {}
+CheckMemo::~CheckMemo() = default;
+
+void CheckMemo::Entries::Begin(const std::string& strBytes)
+{
+    pNextBytes = std::make_unique<const std::string>(strBytes);
+    vecNext.clear();
+    vecNext.reserve(vecEntries.size());
+    nExpect = 0;
+}
+
+void CheckMemo::Entries::End()
+{
+    pBytes = std::move(pNextBytes);
+    vecEntries = std::move(vecNext);
+    vecNext.clear();
+}
+
+EntryRead CheckMemo::Entries::Check(const char* pszFile, const SourceLayout& layout, std::size_t i,
+                                        FindingSink& findings)
+{
+    const SourceLine& header = *layout.vecSections[i].pHeader;
+    MemoEntry entry;
+    entry.strBytes = SectionBytes(*pNextBytes, layout, i);
+    entry.strContext = SectionContext(*pNextBytes, layout, i);
+    entry.nLine = header.nLine;
+    entry.nOffset = header.nOffset;
+    // Checked in the last version: mostly the entry expected, else one a little further.
+    for (std::size_t k = nExpect; k < vecEntries.size() && k <= nExpect + kMemoWindow; ++k) {
+        const MemoEntry& before = vecEntries[k];
+        if (!Holds(before, entry.strBytes, entry.strContext, entry.nLine))
+            continue;
+        for (const MadeFinding& made : before.vecFindings)
+            entry.vecFindings.push_back(Moved(made, before.nLine, before.nOffset, entry.nLine, entry.nOffset));
+        for (const MadeFinding& made : entry.vecFindings)
+            findings.AddMade(made);
+        entry.bNamesLine = before.bNamesLine;
+        entry.read = before.read;
+        nExpect = k + 1;
+        vecNext.push_back(std::move(entry));
+        return vecNext.back().read;
+    }
+    const std::size_t nFrom = findings.Count();
+    entry.read = CheckEntry(pszFile, layout.vecSections[i], findings);
+    entry.vecFindings = findings.Since(nFrom);
+    for (const MadeFinding& made : entry.vecFindings)
+        entry.bNamesLine = entry.bNamesLine || NamesALine(made.finding);
+    vecNext.push_back(std::move(entry));
+    return vecNext.back().read;
+}
+
+namespace {
+
+// Reports, section by section, what the selection read made of the file;
+// pMemo, when given, checks the entries (of the version it has begun).
 void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
-                            const SelectionReplay& replay, FindingSink& findings)
+                            const SelectionReplay& replay, FindingSink& findings,
+                            CheckMemo::Entries* pMemo)
 {
     if (replay.bNoSection) {
         findings.Add(pszFile, Place(), "VL501",
                      "the file has text but no section" VL_THEN "the read fails");
         return;
     }
-    const std::vector<std::string>& vecKeys = SelectionKeys();
-    std::map<EntryKey, int> mapEntries;
+    std::unordered_map<EntryKey, int, EntryKeyHash> mapEntries;
     std::string strGroup;
     for (size_t i = 0; i < replay.vecRoles.size() && i < layout.vecSections.size(); ++i) {
         const SourceSection& section = layout.vecSections[i];
@@ -805,22 +1096,11 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
                          Show(strName).c_str());
             break;
         case SectionRole::Entry: {
-            const auto mapKeys = CheckKeys(pszFile, section, vecKeys, findings);
-            for (const auto& [strKey, pLine] : mapKeys)
-                CheckAniValue(pszFile, strKey, *pLine, findings);
-            auto it2 = mapKeys.find("Ani2");
-            if (it2 != mapKeys.end())
-                CheckAni2(pszFile, *it2->second, findings);
-            auto it0 = mapKeys.find("Ani0");
-            if (it0 == mapKeys.end()) {
-                findings.Add(pszFile, PlaceOf(*section.pHeader), "VL504",
-                             "entry %s has no Ani0" VL_THEN "its mode-0 title, the key of every "
-                             "lookup, stays empty", Show(strName).c_str());
+            const EntryRead entry = pMemo != nullptr ? pMemo->Check(pszFile, layout, i, findings)
+                                                     : CheckEntry(pszFile, section, findings);
+            if (!entry.bHasAni0)
                 break;
-            }
-            const std::vector<ValueField> vecFields =
-                SplitFields(SplitKeyLine(*it0->second).strValue);
-            const EntryKey key{strGroup, vecFields.empty() ? std::string() : vecFields[0].strText};
+            const EntryKey key{strGroup, entry.strTitle};
             // One lookup: the first entry of a title stays.
             const auto [it, bFirst] = mapEntries.emplace(key, section.pHeader->nLine);
             if (!bFirst)
@@ -836,15 +1116,25 @@ void CheckSelectionSections(const char* pszFile, const SourceLayout& layout,
 
 } // namespace
 
-void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings)
+void CheckSelection(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+                    CheckMemo* pMemo)
 {
-    const SourceText text(strBytes);
+    CheckMemo::Entries* pEntries = pMemo != nullptr ? pMemo->pEntries.get() : nullptr;
+    SourceText text(strBytes, pEntries != nullptr ? std::move(pEntries->vecSpareLines)
+                                                  : std::vector<SourceLine>());
     const std::vector<SourceLine>& vecLines = text.Lines();
     const SourceLayout layout = GroupSections(vecLines);
     CheckLineEnds(pszFile, strBytes, vecLines, findings);
     CheckBeforeFirst(pszFile, layout, findings);
-    CheckSelectionSections(pszFile, layout, ReplaySelection(pszFile), findings);
+    const SelectionReplay replay = ReplaySelection(pszFile, true);
+    if (pEntries != nullptr)
+        pEntries->Begin(strBytes);
+    CheckSelectionSections(pszFile, layout, replay, findings, pEntries);
     NoteLostBytes(pszFile, vecLines, findings);
+    if (pEntries != nullptr) {
+        pEntries->End();
+        pEntries->vecSpareLines = text.ReleaseLines();
+    }
 }
 
 namespace {
@@ -954,14 +1244,15 @@ bool CheckText(const char* pszFile, const std::string& strBytes, FindingSink& fi
     return true;
 }
 
-void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings)
+void CheckFile(const char* pszFile, const std::string& strBytes, FindingSink& findings,
+               CheckMemo* pMemo)
 {
     if (!CheckText(pszFile, strBytes, findings))
         return;
     if (std::strcmp(pszFile, kChangeFile) == 0)
-        CheckChangeList(pszFile, strBytes, findings);
+        CheckChangeList(pszFile, strBytes, findings, pMemo);
     else if (std::strcmp(pszFile, kSelectionFile) == 0)
-        CheckSelection(pszFile, strBytes, findings);
+        CheckSelection(pszFile, strBytes, findings, pMemo);
     else
         CheckEffectTable(pszFile, strBytes, findings);
 }
@@ -981,15 +1272,15 @@ const char* ConsequenceOfNoFile(const char* pszFile)
 LoadCounts CountLoaded()
 {
     LoadCounts counts;
-    counts.nEffects1024 = static_cast<int>(ReplayEffectTable(kEffectFile1024).setNames.size());
-    counts.nEffects800 = static_cast<int>(ReplayEffectTable(kEffectFile800).setNames.size());
+    counts.nEffects1024 = Size(Distinct(ReplayEffectTable(kEffectFile1024, false, true).vecNames));
+    counts.nEffects800 = Size(Distinct(ReplayEffectTable(kEffectFile800, false, true).vecNames));
     CVelIni changes;
     if (changes.Open(kChangeFile, false)) {
         std::string strLine;
         while (changes.ReadLine(strLine))
             ++counts.nChanges;
     }
-    for (SectionRole role : ReplaySelection(kSelectionFile).vecRoles) {
+    for (SectionRole role : ReplaySelection(kSelectionFile, false).vecRoles) {
         if (role == SectionRole::Group)
             ++counts.nGroups;
         else if (role == SectionRole::Entry)

@@ -131,6 +131,22 @@ void FindingSink::Add(const std::string& strFile, const Place& place, const char
     m_vecFindings.push_back(std::move(finding));
 }
 
+std::vector<MadeFinding> FindingSink::Since(std::size_t nFrom) const
+{
+    std::vector<MadeFinding> vecMade;
+    for (std::size_t i = nFrom; i < m_vecFindings.size(); ++i)
+        vecMade.push_back(MadeFinding{m_vecFindings[i], m_vecCauses[m_vecFindings[i].nCause].pszFormat});
+    return vecMade;
+}
+
+void FindingSink::AddMade(MadeFinding made)
+{
+    made.finding.nCause = CauseOf(made.finding.strFile, made.pszFormat);
+    if (std::find(m_vecFileOrder.begin(), m_vecFileOrder.end(), made.finding.strFile) == m_vecFileOrder.end())
+        m_vecFileOrder.push_back(made.finding.strFile);
+    m_vecFindings.push_back(std::move(made.finding));
+}
+
 void FindingSink::AddFix(Fix fix)
 {
     if (!m_vecFindings.empty())

@@ -36,6 +36,12 @@ Place PlaceAfter(const Place& from, const char* pFrom, const char* p);
 // The place of byte nOffset of a whole file (lines counted as an editor does).
 Place PlaceInFile(const std::string& strBytes, std::size_t nOffset);
 
+// A finding as the sink made it, with the format it was added by (its cause).
+struct MadeFinding {
+    Finding     finding;
+    const char* pszFormat = nullptr;
+};
+
 class FindingSink {
 public:
     // Adds one finding of the rule pszCode; texts of the data file go in
@@ -48,6 +54,12 @@ public:
         ;
     // Gives the finding added last a mechanical mend (nothing before the first Add).
     void                        AddFix(Fix fix);
+    // The number of findings added so far.
+    std::size_t                 Count() const { return m_vecFindings.size(); }
+    // The findings added from the nFrom-th on, as made, notes not yet applied.
+    std::vector<MadeFinding>    Since(std::size_t nFrom) const;
+    // Adds a finding made before (Since), its cause taken from its format as Add does.
+    void                        AddMade(MadeFinding made);
     // Notes why a line reads as it does; appended to the message of every
     // finding on that line.
     void                        AddNote(const std::string& strFile, int nLine,

@@ -56,12 +56,18 @@ void AddCallersFindings(FolderReport& report, std::vector<Finding> vecCallers)
 
 // Checks the named files from their bytes as read (vecNames[i] is one of
 // kClientFiles, in check order), adds the caller's findings, then applies
-// the suppressions and the rule selection.
+// the suppressions and the rule selection. vecMemos[i], where given, is the
+// memo of file i's checks; a file whose vecChecked[i] is false is only put
+// where the others' checks read it.
 FolderReport CheckFiles(const std::string& strFolder, const std::vector<const char*>& vecNames,
                         std::vector<toolsupport::InputFile> vecInputs,
                         std::vector<Finding> vecCallers, const RuleSelection& selection,
-                        const std::function<void()>& whileLoaded)
+                        const std::function<void()>& whileLoaded,
+                        const std::vector<CheckMemo*>& vecMemos = {},
+                        const std::vector<bool>& vecChecked = {})
 {
+    // Whether file i is checked and reported, not only there for the others' checks.
+    auto checked = [&vecChecked](std::size_t i) { return i >= vecChecked.size() || vecChecked[i]; };
     FolderReport report;
     report.strFolder = strFolder;
 
@@ -82,17 +88,28 @@ FolderReport CheckFiles(const std::string& strFolder, const std::vector<const ch
         // First, so that the state's log holds what the library logged, not the checks' replays.
         if (whileLoaded)
             whileLoaded();
-        for (size_t i = 0; i < vecInputs.size(); ++i) {
-            const char* pszFile = vecNames[i];
-            if (vecInputs[i].state == toolsupport::InputState::Read)
-                CheckFile(pszFile, vecInputs[i].strBytes, sink);
-            else
-                sink.Add(pszFile, Place(), "VL101", "%s" VL_THEN "%s",
-                         toolsupport::DescribeInput(vecInputs[i]).c_str(),
-                         ConsequenceOfNoFile(pszFile));
+        try {
+            for (size_t i = 0; i < vecInputs.size(); ++i) {
+                const char* pszFile = vecNames[i];
+                if (!checked(i))
+                    continue;
+                if (vecInputs[i].state == toolsupport::InputState::Read)
+                    CheckFile(pszFile, vecInputs[i].strBytes, sink, i < vecMemos.size() ? vecMemos[i] : nullptr);
+                else
+                    sink.Add(pszFile, Place(), "VL101", "%s" VL_THEN "%s",
+                             toolsupport::DescribeInput(vecInputs[i]).c_str(),
+                             ConsequenceOfNoFile(pszFile));
+            }
+        } catch (const ReplayError& e) {
+            // Findings of a read that never happened would say "clean".
+            report.strError = e.what();
+            report.nExit = 2;
+            return report;
         }
     }
     for (size_t i = 0; i < vecInputs.size(); ++i) {
+        if (!checked(i))
+            continue;
         SourceFile file;
         file.strFile = vecNames[i];
         file.bRead = vecInputs[i].state == toolsupport::InputState::Read;
@@ -159,23 +176,37 @@ FolderReport CheckGivenFiles(const std::string& strFolder, std::vector<GivenFile
     std::vector<const char*> vecNames;
     std::vector<toolsupport::InputFile> vecInputs;
     std::vector<Finding> vecCallers;
+    std::vector<CheckMemo*> vecMemos;
+    std::vector<bool> vecChecked;
     for (const char* pszFile : kClientFiles)
         for (GivenFile& given : vecGiven)
             if (given.strFile == pszFile) {
                 vecNames.push_back(pszFile);
                 vecInputs.push_back(std::move(given.input));
+                vecMemos.push_back(given.pMemo);
+                vecChecked.push_back(given.bChecked);
                 for (Finding& finding : given.vecFindings)
                     vecCallers.push_back(std::move(finding));
                 break;
             }
     return CheckFiles(strFolder, vecNames, std::move(vecInputs), std::move(vecCallers), selection,
-                      whileLoaded);
+                      whileLoaded, vecMemos, vecChecked);
 }
 
 std::vector<std::string> FilesDependingOn(const std::string& strFile)
 {
-    // Each file's checks replay the client's read of that file alone.
+    // Each file's checks replay the client's read of that file alone, and
+    // the change list's names are looked up in the effect tables.
+    if (strFile == kEffectFile1024 || strFile == kEffectFile800)
+        return {strFile, kChangeFile};
     return {strFile};
+}
+
+std::vector<std::string> FilesReadBy(const std::string& strFile)
+{
+    if (strFile == kChangeFile)
+        return {kEffectFile1024, kEffectFile800};
+    return {};
 }
 
 } // namespace checker

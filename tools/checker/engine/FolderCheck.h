@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/checker/engine/Checks.h"
 #include "tools/checker/engine/FindingModel.h"
 #include "tools/checker/engine/RuleSelection.h"
 #include "tools/common/SafeFile.h"
@@ -45,6 +46,8 @@ struct GivenFile {
     std::string            strFile;   // one of the four, "ini/AniSelection.ini"
     toolsupport::InputFile input;
     std::vector<Finding>   vecFindings;   // the caller's own findings of it, suppressed like the checks'
+    CheckMemo*         pMemo = nullptr;   // the selection file's: its last check, kept for the next
+    bool                   bChecked = true;   // false: there only for the others' checks to read
 };
 
 // Checks the given files of strFolder from the bytes given, as CheckFolder
@@ -56,5 +59,9 @@ FolderReport CheckGivenFiles(const std::string& strFolder, std::vector<GivenFile
 
 // The files whose findings change when strFile's bytes do, strFile first.
 std::vector<std::string> FilesDependingOn(const std::string& strFile);
+
+// The other files whose bytes the check of strFile reads (the change list's
+// reads the effect tables' names).
+std::vector<std::string> FilesReadBy(const std::string& strFile);
 
 } // namespace checker

@@ -47,13 +47,17 @@ size_t LineEndCount(const std::string& strBytes)
 
 } // namespace
 
-SourceText::SourceText(const std::string& strBytes)
-    : m_vecText(iniscan::CopyForScan(strBytes.data(), strBytes.size()))
+SourceText::SourceText(const std::string& strBytes, std::vector<SourceLine> vecSpare)
+    : m_vecText(iniscan::CopyForScan(strBytes.data(), strBytes.size())), m_vecLines(std::move(vecSpare))
 {
+    m_vecLines.clear();
     // Every line but the last ends at an LF, a CR or a zero byte: reserving
     // for that many keeps a huge file from holding two copies while it grows.
     // (a CR LF pair counted once).
-    m_vecLines.reserve(LineEndCount(strBytes) + 1);
+    const size_t nLines = LineEndCount(strBytes) + 1;
+    // Storage used again gets room to grow, as an edited text gains lines.
+    m_vecLines.reserve(m_vecLines.capacity() > 0 && nLines > m_vecLines.capacity() ? nLines + nLines / 16
+                                                                                : nLines);
     iniscan::Scanner scanner(m_vecText.data(), strBytes.size());
     iniscan::ScannedLine scanned;
     bool bFirstLost = false;

@@ -45,10 +45,15 @@ std::size_t OffsetIn(const SourceLine& line, const char* p);
 // views of the copy this object holds.
 class SourceText {
 public:
-    explicit                       SourceText(const std::string& strBytes);
+    // vecSpare: the lines of an earlier text (ReleaseLines), whose storage is
+    // used again rather than fresh memory.
+    explicit                       SourceText(const std::string& strBytes,
+                                              std::vector<SourceLine> vecSpare = {});
                                    SourceText(const SourceText&) = delete;
     SourceText&                    operator=(const SourceText&) = delete;
     const std::vector<SourceLine>& Lines() const { return m_vecLines; }
+    // The lines' storage, for the next text; this text has no lines after it.
+    std::vector<SourceLine>        ReleaseLines() { return std::move(m_vecLines); }
     // The offset in the file of p, a byte of one of the lines.
     std::size_t                    OffsetOf(const char* p) const
     {

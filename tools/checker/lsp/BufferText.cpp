@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 #include "tools/common/GbkText.h"
 
@@ -13,6 +14,14 @@ namespace {
 bool IsContinuation(unsigned char ch)
 {
     return (ch & 0xC0) == 0x80;
+}
+
+// The end of the run of ASCII bytes that starts at i (i itself when there is none).
+std::size_t AsciiRunEnd(const std::string& str, std::size_t i)
+{
+    while (i < str.size() && static_cast<unsigned char>(str[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 // The line starts of a text, lines ended by LF, CR LF or CR alone (as the
@@ -79,11 +88,15 @@ BufferText::BufferText(std::string strUtf8) : m_strUtf8(std::move(strUtf8))
     m_strGbk.reserve(m_strUtf8.size());
     m_vecGbkToUtf8.reserve(m_strUtf8.size() + 1);
     for (std::size_t i = 0; i < m_strUtf8.size();) {
-        const unsigned char ch = static_cast<unsigned char>(m_strUtf8[i]);
-        if (ch < 0x80) {
-            m_strGbk += static_cast<char>(ch);
-            m_vecGbkToUtf8.push_back(static_cast<std::uint32_t>(i));
-            ++i;
+        // A run of ASCII is the same bytes in GBK, each its own character.
+        const std::size_t nRun = AsciiRunEnd(m_strUtf8, i);
+        if (nRun > i) {
+            m_strGbk.append(m_strUtf8, i, nRun - i);
+            const std::size_t nAt = m_vecGbkToUtf8.size();
+            m_vecGbkToUtf8.resize(nAt + (nRun - i));
+            std::iota(m_vecGbkToUtf8.begin() + static_cast<std::ptrdiff_t>(nAt), m_vecGbkToUtf8.end(),
+                      static_cast<std::uint32_t>(i));
+            i = nRun;
             continue;
         }
         const std::size_t n = Utf8Length(m_strUtf8, i);

@@ -177,7 +177,13 @@ FileState& Workspace::State(const FileKey& key)
     if (it != folder.mapFiles.end())
         return it->second;
     FileState& file = folder.mapFiles[key.strFile];
-    ReadDisk(key, file);
+    try {
+        ReadDisk(key, file);
+    } catch (...) {
+        // Known only once checked: the next use tries again.
+        folder.mapFiles.erase(key.strFile);
+        throw;
+    }
     file.pText = DiskText(file.disk);
     return file;
 }
@@ -186,7 +192,14 @@ void Workspace::ReadDisk(const FileKey& key, FileState& file)
 {
     file.disk = toolsupport::ReadInputFileAt(key.strFolder, key.strFile);
     std::vector<GivenFile> vecGiven = {GivenFile{key.strFile, file.disk, {}}};
+    // The files its check reads, as on disk (an unopened file's findings are the disk's).
+    for (const std::string& strRead : FilesReadBy(key.strFile)) {
+        vecGiven.push_back(GivenFile{strRead, toolsupport::ReadInputFileAt(key.strFolder, strRead), {}});
+        vecGiven.back().bChecked = false;
+    }
     FolderReport report = CheckGivenFiles(key.strFolder, std::move(vecGiven));
+    if (!report.strError.empty())
+        throw toolsupport::ToolError(report.strError);
     file.vecDiskFindings.clear();
     for (Finding& finding : report.vecFindings)
         if (IsSavedBytesRule(*finding.pRule))
@@ -220,9 +233,28 @@ std::vector<FileKey> Workspace::Recheck(const FileKey& key)
         GivenFile given{strFile, Checked(file), {}};
         if (file.bOpen)
             given.vecFindings = UnmappedFindings(strFile, *file.pText);
+        // A file is checked again at every change of it or of what it reads:
+        // what did not change is not worked out again.
+        if (!file.pMemo)
+            file.pMemo = std::make_shared<CheckMemo>();
+        given.pMemo = file.pMemo.get();
         vecGiven.push_back(std::move(given));
     }
+    // The files those checks read but that are not checked again: there as the client would read them.
+    for (const std::string& strFile : vecFiles)
+        for (const std::string& strRead : FilesReadBy(strFile)) {
+            const bool bGiven = std::any_of(vecGiven.begin(), vecGiven.end(),
+                                            [&](const GivenFile& given) { return given.strFile == strRead; });
+            if (bGiven)
+                continue;
+            GivenFile given{strRead, Checked(State(FileKey{key.strFolder, strRead})), {}};
+            given.bChecked = false;
+            vecGiven.push_back(std::move(given));
+        }
     FolderReport report = CheckGivenFiles(key.strFolder, std::move(vecGiven));
+    // A check that could not run leaves the findings published before; the editor's log says why.
+    if (!report.strError.empty())
+        throw toolsupport::ToolError(report.strError);
     std::vector<FileKey> vecPublish;
     for (const std::string& strFile : vecFiles) {
         FileState& file = folder.mapFiles[strFile];

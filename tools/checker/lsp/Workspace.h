@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/checker/engine/Checks.h"
 #include "tools/checker/engine/ClientView.h"
 #include "tools/checker/engine/FindingModel.h"
 #include "tools/checker/lsp/BufferText.h"
@@ -38,6 +39,7 @@ struct FileState {
     std::vector<Finding>        vecDiskFindings;    // the rules of the saved bytes, from disk
     std::vector<Finding>        vecFindings;        // everything, as last published
     bool                        bChecked = false;
+    std::shared_ptr<CheckMemo>  pMemo;              // its last check, for the next (made at first use)
 };
 
 class Workspace {
