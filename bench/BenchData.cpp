@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace bench {
 
@@ -75,6 +76,14 @@ std::string ChangeListText(int nNames)
     for (int n = 0; n < nNames; ++n)
         str += "effect" + std::to_string(n * 7) + "\n";
     return str;
+}
+
+const char* FlagValue(const char* pszArg, const char* pszName)
+{
+    const size_t nLen = std::strlen(pszName);
+    if (std::strncmp(pszArg, pszName, nLen) != 0 || pszArg[nLen] != '=')
+        return nullptr;
+    return pszArg + nLen + 1;
 }
 
 double Median(std::vector<double> values)

@@ -1,6 +1,7 @@
 // The pieces of the benchmarks that need no benchmark library, so that the
 // 32-bit Windows harness (WinBench.cpp) shares them: the run's scale, the
-// median of paired figures, and the texts of the data files they read.
+// flags of its command line, the median of paired figures, and the texts of
+// the data files they read.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,9 @@ bool        IsQuick();
 void        SetQuick(bool bQuick);
 // nFull, or nQuick in a quick run.
 int         Scaled(int nFull, int nQuick);
+
+// The value of "--name=value" in pszArg, or null when pszArg is another argument.
+const char* FlagValue(const char* pszArg, const char* pszName);
 
 // The median of values (the middle two's mean for an even count); NaN for none.
 double      Median(std::vector<double> values);

@@ -309,13 +309,6 @@ void Report(const Comparison& cmp, const Figures& figures, int& nMet, int& nNotM
                 bench::IsQuick() ? "-" : szLimit, pszVerdict, cmp.pszWhat, cmp.strPeer.c_str());
 }
 
-// The value of "--name=value", or null for another argument.
-const char* FlagValue(const char* pszArg, const char* pszName)
-{
-    const size_t nLen = std::strlen(pszName);
-    return std::strncmp(pszArg, pszName, nLen) == 0 && pszArg[nLen] == '=' ? pszArg + nLen + 1 : nullptr;
-}
-
 const char kSmokeNote[] =
     "smoke run (--vel_quick): reduced sizes, to check that every run works, not how fast; "
     "the figures mean nothing and no target is judged";
@@ -327,8 +320,8 @@ int main(int argc, char** argv)
     int nRepetitions = 0;
     std::string strFilter;
     for (int i = 1; i < argc; ++i) {
-        const char* pszRepetitions = FlagValue(argv[i], "--benchmark_repetitions");
-        const char* pszFilter = FlagValue(argv[i], "--benchmark_filter");
+        const char* pszRepetitions = bench::FlagValue(argv[i], "--benchmark_repetitions");
+        const char* pszFilter = bench::FlagValue(argv[i], "--benchmark_filter");
         if (std::strcmp(argv[i], "--vel_quick") == 0) {
             bench::SetQuick(true);
         } else if (pszRepetitions != nullptr) {
