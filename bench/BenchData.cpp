@@ -59,6 +59,31 @@ std::string SelectionTextOfSize(size_t nBytes)
     return str;
 }
 
+// One entry of the client's form of the selection file: CR LF, a comment, a
+// blank line, GBK bytes in the names and titles.
+static void AppendClientEntry(std::string& str, int n)
+{
+    const std::string strN = std::to_string(n);
+    str += "; \xB6\xAF\xBB\xAD " + strN + "\r\n";                       // a GBK note
+    str += "[\xC3\xE6\xBE\xDF" + strN + "]\r\n";                        // a GBK section name
+    str += "Ani0=\xC3\xE6\xBE\xDF" + strN + " 64 80 " + std::to_string(n % 7) + " 2\r\n";
+    str += "Ani1=\xC3\xE6\xBE\xDF" + strN + "s 48 60 0 -2\r\n";
+    str += "Ani2=NULL 0 0 0 0\r\n";
+    str += "\r\n";
+}
+
+std::string ClientSelectionText(size_t nBytes)
+{
+    std::string str;
+    str.reserve(nBytes + 256);
+    for (int n = 0; str.size() < nBytes; ++n) {
+        if (n % 100 == 0)
+            str += "[@\xD7\xE9" + std::to_string(n / 100) + ".ani]\r\n";
+        AppendClientEntry(str, n);
+    }
+    return str;
+}
+
 std::string EffectTableText(int nSections)
 {
     std::string str;

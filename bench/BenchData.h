@@ -29,6 +29,9 @@ double      Median(std::vector<double> values);
 std::string SelectionText(int nEntries, int nPerGroup);
 // A selection-like text of at least nBytes bytes (groups of 100 entries).
 std::string SelectionTextOfSize(size_t nBytes);
+// The client's form of the same: CR LF, a comment and a blank line per entry,
+// GBK bytes in the names and titles.
+std::string ClientSelectionText(size_t nBytes);
 // An effect table: sections "[effectN]" with Title "subN" and three offsets.
 std::string EffectTableText(int nSections);
 // A change list of nNames effect names, one a line.

@@ -48,25 +48,6 @@ bool WriteBytes(const std::string& strPath, const std::string& strBytes)
     return std::fclose(fp) == 0 && bWritten;
 }
 
-// The client's form of bench::SelectionTextOfSize: CR LF, a comment and a
-// blank line per entry, GBK bytes in the names and titles.
-std::string ClientSelectionText(size_t nBytes)
-{
-    std::string str;
-    for (int n = 0; str.size() < nBytes; ++n) {
-        const std::string strN = std::to_string(n);
-        if (n % 100 == 0)
-            str += "[@\xD7\xE9" + std::to_string(n / 100) + ".ani]\r\n";
-        str += "; \xB6\xAF\xBB\xAD " + strN + "\r\n";
-        str += "[\xC3\xE6\xBE\xDF" + strN + "]\r\n";
-        str += "Ani0=\xC3\xE6\xBE\xDF" + strN + " 64 80 " + std::to_string(n % 7) + " 2\r\n";
-        str += "Ani1=\xC3\xE6\xBE\xDF" + strN + "s 48 60 0 -2\r\n";
-        str += "Ani2=NULL 0 0 0 0\r\n";
-        str += "\r\n";
-    }
-    return str;
-}
-
 // A change list of the names effect0 to effect<nNames - 1>, one a line.
 std::string ChangeListText(int nNames)
 {
@@ -348,7 +329,7 @@ int main(int argc, char** argv)
     }
     const size_t nReaderBytes = static_cast<size_t>(bench::Scaled(10 << 20, 64 << 10));
     if (!WriteBytes("reader/Selection0.ini", bench::SelectionTextOfSize(nReaderBytes)) ||
-        !WriteBytes("reader/Selection1.ini", ClientSelectionText(nReaderBytes))) {
+        !WriteBytes("reader/Selection1.ini", bench::ClientSelectionText(nReaderBytes))) {
         std::fprintf(stderr, "vel_bench_win32: cannot write the benchmark's files\n");
         return 1;
     }
