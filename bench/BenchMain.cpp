@@ -230,15 +230,6 @@ void PrintRatios(const PairingReporter& reporter, int nRepetitions)
         std::printf("targets: %d met, %d not met\n", nMet, nNotMet);
 }
 
-// The value of "--name=value" in arg, or null when arg is another argument.
-const char* FlagValue(const char* pszArg, const char* pszName)
-{
-    size_t nLen = std::strlen(pszName);
-    if (std::strncmp(pszArg, pszName, nLen) != 0 || pszArg[nLen] != '=')
-        return nullptr;
-    return pszArg + nLen + 1;
-}
-
 } // namespace
 
 bool AddComparison(const char* pszLibrary, const char* pszPeer, double dLimit, const char* pszWhat)

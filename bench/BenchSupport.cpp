@@ -1,9 +1,8 @@
 // Shared pieces of the benchmarks (see BenchSupport.h).
 #include "bench/BenchSupport.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,25 +12,6 @@
 namespace bench {
 
 namespace fs = std::filesystem;
-
-namespace {
-bool g_bQuick = false;
-}
-
-bool IsQuick()
-{
-    return g_bQuick;
-}
-
-void SetQuick(bool bQuick)
-{
-    g_bQuick = bQuick;
-}
-
-int Scaled(int nFull, int nQuick)
-{
-    return g_bQuick ? nQuick : nFull;
-}
 
 std::vector<benchmark::internal::Benchmark*> RegisterInterleaved(
     std::initializer_list<NamedBenchmark> functions, const std::vector<std::vector<int64_t>>& argSets,
@@ -46,6 +26,22 @@ std::vector<benchmark::internal::Benchmark*> RegisterInterleaved(
         }
     }
     return runs;
+}
+
+int RunBenchmarks(int argc, char** argv)
+{
+    std::vector<char*> vecArgs;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--vel_quick") == 0)
+            SetQuick(true);
+        else
+            vecArgs.push_back(argv[i]);
+    }
+    int nArgs = static_cast<int>(vecArgs.size());
+    benchmark::Initialize(&nArgs, vecArgs.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 ScratchDir::ScratchDir(const char* pszTag, bool bEnter)
@@ -81,71 +77,10 @@ void WriteBytes(const std::string& strPath, const std::string& strBytes)
         throw std::runtime_error("cannot write " + strPath);
 }
 
-// Appends one entry section of the selection file.
-static void AppendEntry(std::string& str, int n)
-{
-    const std::string strN = std::to_string(n);
-    str += "[e" + strN + "]\n";
-    str += "Ani0=Face" + strN + " 64 80 " + std::to_string(n % 7) + " 2\n";
-    str += "Ani1=Face" + strN + "s 48 60 0 -2\n";
-    str += "Ani2=NULL 0 0 0 0\n";
-}
-
-std::string SelectionText(int nEntries, int nPerGroup)
-{
-    std::string str;
-    for (int n = 0; n < nEntries; ++n) {
-        if (n % nPerGroup == 0)
-            str += "[@group" + std::to_string(n / nPerGroup) + ".ani]\n";
-        AppendEntry(str, n);
-    }
-    return str;
-}
-
-std::string SelectionTextOfSize(size_t nBytes)
-{
-    std::string str;
-    str.reserve(nBytes + 256);
-    for (int n = 0; str.size() < nBytes; ++n) {
-        if (n % 100 == 0)
-            str += "[@group" + std::to_string(n / 100) + ".ani]\n";
-        AppendEntry(str, n);
-    }
-    return str;
-}
-
-std::string EffectTableText(int nSections)
-{
-    std::string str;
-    for (int n = 0; n < nSections; ++n) {
-        const std::string strN = std::to_string(n);
-        str += "[effect" + strN + "]\nTitle=sub" + strN + "\nOffsetX=" + std::to_string(n % 9) +
-               "\nOffsetY=2\nOffsetZ=-3\n";
-    }
-    return str;
-}
-
-std::string ChangeListText(int nNames)
-{
-    std::string str;
-    for (int n = 0; n < nNames; ++n)
-        str += "effect" + std::to_string(n * 7) + "\n";
-    return str;
-}
-
 size_t NamePairHash::operator()(const NamePair& key) const
 {
     size_t h = std::hash<std::string_view>()(key.first);
     return h ^ (std::hash<std::string_view>()(key.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return std::nan("");
-    std::sort(values.begin(), values.end());
-    const size_t nMid = values.size() / 2;
-    return values.size() % 2 != 0 ? values[nMid] : (values[nMid - 1] + values[nMid]) / 2;
 }
 
 } // namespace bench

@@ -1,8 +1,11 @@
-// Shared pieces of the benchmarks: the run's scale, scratch folders, the data
-// files they read, and the minimal host that stands behind the library.
+// Shared pieces of the benchmarks that run on Google Benchmark: their
+// registration, scratch folders, and the minimal host that stands behind the
+// library; with the pieces the Windows harness shares too (BenchData.h).
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +16,6 @@
 #include <vector>
 
 namespace bench {
-
-// Whether the program runs with --vel_quick: reduced sizes, to check that
-// every benchmark runs, not how fast.
-bool        IsQuick();
-void        SetQuick(bool bQuick);
-// nFull, or nQuick in a quick run.
-int         Scaled(int nFull, int nQuick);
 
 // One benchmark function under its name.
 struct NamedBenchmark {
@@ -34,6 +30,11 @@ struct NamedBenchmark {
 std::vector<benchmark::internal::Benchmark*> RegisterInterleaved(
     std::initializer_list<NamedBenchmark> functions, const std::vector<std::vector<int64_t>>& argSets,
     const std::vector<std::string>& argNames);
+
+// Runs the registered benchmarks with the program's command line: --vel_quick
+// is the program's own (see IsQuick), the rest are the benchmark library's.
+// The exit status.
+int         RunBenchmarks(int argc, char** argv);
 
 // A fresh folder below the temporary directory, removed with everything in it
 // when the object goes; while it lives it is the working directory, unless
@@ -51,22 +52,8 @@ private:
     std::string m_strPrevious;
 };
 
-// The median of values (the middle two's mean for an even count); NaN for none.
-double      Median(std::vector<double> values);
-
 // Writes bytes to a file below the working directory, creating its folders.
 void        WriteBytes(const std::string& strPath, const std::string& strBytes);
-
-// A selection file: groups "[@groupG.ani]" of nPerGroup entry sections
-// "[eN]" with the keys Ani0, Ani1 and Ani2, nEntries entries in all. Entry N
-// has the mode-0 title "FaceN", 64 x 80, offset (N % 7, 2).
-std::string SelectionText(int nEntries, int nPerGroup);
-// A selection-like text of at least nBytes bytes (groups of 100 entries).
-std::string SelectionTextOfSize(size_t nBytes);
-// An effect table: sections "[effectN]" with Title "subN" and three offsets.
-std::string EffectTableText(int nSections);
-// A change list of nNames effect names, one a line.
-std::string ChangeListText(int nNames);
 
 // Key of a hash table of (file or group, title) pairs, viewing texts kept
 // elsewhere.

@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,10 +104,27 @@ std::string WriteInput(const std::string& strDir, const char* pszName, InputText
     return strFolder;
 }
 
-// Reports the median time ratios to 1x and the report's size at each scale.
-void SetGrowthCounters(benchmark::State& state, const std::vector<double>& vec4x,
-                       const std::vector<double>& vec16x, const std::vector<size_t>& vecBytes)
+// Times the checker's run of each scale (runAt(i) for kScales[i]) once per
+// iteration; reports the median time ratios to 1x and the report's size at
+// each scale.
+void MeasureGrowth(benchmark::State& state, const std::function<CheckRun(size_t)>& runAt)
 {
+    std::vector<double> vec4x;
+    std::vector<double> vec16x;
+    std::vector<size_t> vecBytes(std::size(kScales));
+    for (auto _ : state) {
+        double dTotal = 0;
+        std::vector<double> vecSeconds;
+        for (size_t i = 0; i < vecBytes.size(); ++i) {
+            const CheckRun run = runAt(i);
+            vecSeconds.push_back(run.dSeconds);
+            vecBytes[i] = run.nBytes;
+            dTotal += run.dSeconds;
+        }
+        vec4x.push_back(vecSeconds[1] / vecSeconds[0]);
+        vec16x.push_back(vecSeconds[2] / vecSeconds[0]);
+        state.SetIterationTime(dTotal);
+    }
     state.counters["seconds_4x_to_1x_median"] = bench::Median(vec4x);
     state.counters["seconds_16x_to_1x_median"] = bench::Median(vec16x);
     state.counters["bytes_1x"] = static_cast<double>(vecBytes[0]);
@@ -120,23 +139,7 @@ void RunGrowth(benchmark::State& state, const char* pszName, InputText text, con
     std::vector<std::string> vecFolders;
     for (int nScale : kScales)
         vecFolders.push_back(WriteInput(dir.Path(), pszName, text, nScale));
-    std::vector<double> vec4x;
-    std::vector<double> vec16x;
-    std::vector<size_t> vecBytes(vecFolders.size());
-    for (auto _ : state) {
-        double dTotal = 0;
-        std::vector<double> vecSeconds;
-        for (size_t i = 0; i < vecFolders.size(); ++i) {
-            const CheckRun run = TimeCheck(vecFolders[i], pszFormat);
-            vecSeconds.push_back(run.dSeconds);
-            vecBytes[i] = run.nBytes;
-            dTotal += run.dSeconds;
-        }
-        vec4x.push_back(vecSeconds[1] / vecSeconds[0]);
-        vec16x.push_back(vecSeconds[2] / vecSeconds[0]);
-        state.SetIterationTime(dTotal);
-    }
-    SetGrowthCounters(state, vec4x, vec16x, vecBytes);
+    MeasureGrowth(state, [&](size_t i) { return TimeCheck(vecFolders[i], pszFormat); });
 }
 
 // The page of many folder arguments: time ratios to 1x and the page's size per scale.
@@ -150,23 +153,7 @@ void BM_GrowthFolders(benchmark::State& state)
         return str;
     }, 1);
     const int nBase = bench::Scaled(625, 10);
-    std::vector<double> vec4x;
-    std::vector<double> vec16x;
-    std::vector<size_t> vecBytes(3);
-    for (auto _ : state) {
-        double dTotal = 0;
-        std::vector<double> vecSeconds;
-        for (size_t i = 0; i < 3; ++i) {
-            const CheckRun run = TimeCheck(strFolder, "html", nBase * kScales[i]);
-            vecSeconds.push_back(run.dSeconds);
-            vecBytes[i] = run.nBytes;
-            dTotal += run.dSeconds;
-        }
-        vec4x.push_back(vecSeconds[1] / vecSeconds[0]);
-        vec16x.push_back(vecSeconds[2] / vecSeconds[0]);
-        state.SetIterationTime(dTotal);
-    }
-    SetGrowthCounters(state, vec4x, vec16x, vecBytes);
+    MeasureGrowth(state, [&](size_t i) { return TimeCheck(strFolder, "html", nBase * kScales[i]); });
 }
 
 void BM_GrowthCodes(benchmark::State& state)

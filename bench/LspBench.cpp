@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,17 +116,5 @@ BENCHMARK(BM_LspEditAgainstColdRun)->Arg(0)->Arg(2)->Arg(3)->UseManualTime()->Un
 
 int main(int argc, char** argv)
 {
-    // --vel_quick is this program's own; the rest are the benchmark library's.
-    std::vector<char*> vecArgs;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--vel_quick") == 0)
-            bench::SetQuick(true);
-        else
-            vecArgs.push_back(argv[i]);
-    }
-    int nArgs = static_cast<int>(vecArgs.size());
-    benchmark::Initialize(&nArgs, vecArgs.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

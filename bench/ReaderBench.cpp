@@ -33,32 +33,6 @@ const bool kCompared =
     bench::AddComparison("BM_LoadSelectionManagerWay", "BM_LoadSelectionInih", 0.5,
                          "selection loaded the manager's way, <= 0.5 x inih");
 
-// One entry of the client's form of the selection file: CR LF, a comment, a
-// blank line, GBK bytes in the names and titles.
-void AppendClientEntry(std::string& str, int n)
-{
-    const std::string strN = std::to_string(n);
-    str += "; \xB6\xAF\xBB\xAD " + strN + "\r\n";                       // a GBK note
-    str += "[\xC3\xE6\xBE\xDF" + strN + "]\r\n";                        // a GBK section name
-    str += "Ani0=\xC3\xE6\xBE\xDF" + strN + " 64 80 " + std::to_string(n % 7) + " 2\r\n";
-    str += "Ani1=\xC3\xE6\xBE\xDF" + strN + "s 48 60 0 -2\r\n";
-    str += "Ani2=NULL 0 0 0 0\r\n";
-    str += "\r\n";
-}
-
-// A selection file in the client's form of at least nBytes bytes.
-std::string ClientSelectionText(size_t nBytes)
-{
-    std::string str;
-    str.reserve(nBytes + 256);
-    for (int n = 0; str.size() < nBytes; ++n) {
-        if (n % 100 == 0)
-            str += "[@\xD7\xE9" + std::to_string(n / 100) + ".ani]\r\n";
-        AppendClientEntry(str, n);
-    }
-    return str;
-}
-
 // The files the readers read, written once per program run: 0 LF lines
 // only, 1 the client's form, 2 the selection file of the 12 MB client.
 class ReaderFiles {
@@ -75,7 +49,7 @@ private:
     ReaderFiles() : m_dir("reader", false)
     {
         const size_t nBytes = static_cast<size_t>(bench::Scaled(10 << 20, 64 << 10));
-        const std::string astrText[3] = {bench::SelectionTextOfSize(nBytes), ClientSelectionText(nBytes),
+        const std::string astrText[3] = {bench::SelectionTextOfSize(nBytes), bench::ClientSelectionText(nBytes),
                                          bench::SelectionText(bench::Scaled(120000, 500), 50)};
         for (int i = 0; i < 3; ++i) {
             m_strFile[i] = m_dir.Path() + "/Selection" + std::to_string(i) + ".ini";

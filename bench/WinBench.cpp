@@ -28,27 +28,12 @@
 #include <vellogic/MyAni.h>
 #include <vellogic/VelLogic.h>
 
+#include "bench/BenchData.h"
 #include "base/VelIni.h"
 #include "base/VelString.h"
 #include "platform/PlatformAtomic.h"
 
 namespace {
-
-bool g_bQuick = false;
-
-// nFull, or nQuick in a smoke run.
-int Scaled(int nFull, int nQuick)
-{
-    return g_bQuick ? nQuick : nFull;
-}
-
-// The median of the values (the middle two's mean for an even count).
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Writes bytes to a file below the working directory, creating its folders;
 // false when it cannot.
@@ -63,72 +48,7 @@ bool WriteBytes(const std::string& strPath, const std::string& strBytes)
     return std::fclose(fp) == 0 && bWritten;
 }
 
-// Appends one entry section of the selection file, as vel_bench writes it.
-void AppendEntry(std::string& str, int n)
-{
-    const std::string strN = std::to_string(n);
-    str += "[e" + strN + "]\n";
-    str += "Ani0=Face" + strN + " 64 80 " + std::to_string(n % 7) + " 2\n";
-    str += "Ani1=Face" + strN + "s 48 60 0 -2\n";
-    str += "Ani2=NULL 0 0 0 0\n";
-}
-
-// A selection file of nEntries entries in groups of nPerGroup.
-std::string SelectionText(int nEntries, int nPerGroup)
-{
-    std::string str;
-    for (int n = 0; n < nEntries; ++n) {
-        if (n % nPerGroup == 0)
-            str += "[@group" + std::to_string(n / nPerGroup) + ".ani]\n";
-        AppendEntry(str, n);
-    }
-    return str;
-}
-
-// A selection-like text of at least nBytes bytes, LF lines only (groups of 100).
-std::string SelectionTextOfSize(size_t nBytes)
-{
-    std::string str;
-    for (int n = 0; str.size() < nBytes; ++n) {
-        if (n % 100 == 0)
-            str += "[@group" + std::to_string(n / 100) + ".ani]\n";
-        AppendEntry(str, n);
-    }
-    return str;
-}
-
-// The client's form of the same: CR LF, a comment and a blank line per entry,
-// GBK bytes in the names and titles.
-std::string ClientSelectionText(size_t nBytes)
-{
-    std::string str;
-    for (int n = 0; str.size() < nBytes; ++n) {
-        const std::string strN = std::to_string(n);
-        if (n % 100 == 0)
-            str += "[@\xD7\xE9" + std::to_string(n / 100) + ".ani]\r\n";
-        str += "; \xB6\xAF\xBB\xAD " + strN + "\r\n";
-        str += "[\xC3\xE6\xBE\xDF" + strN + "]\r\n";
-        str += "Ani0=\xC3\xE6\xBE\xDF" + strN + " 64 80 " + std::to_string(n % 7) + " 2\r\n";
-        str += "Ani1=\xC3\xE6\xBE\xDF" + strN + "s 48 60 0 -2\r\n";
-        str += "Ani2=NULL 0 0 0 0\r\n";
-        str += "\r\n";
-    }
-    return str;
-}
-
-// An effect table of nSections sections "[effectN]".
-std::string EffectTableText(int nSections)
-{
-    std::string str;
-    for (int n = 0; n < nSections; ++n) {
-        const std::string strN = std::to_string(n);
-        str += "[effect" + strN + "]\nTitle=sub" + strN + "\nOffsetX=" + std::to_string(n % 9) +
-               "\nOffsetY=2\nOffsetZ=-3\n";
-    }
-    return str;
-}
-
-// A change list of nNames names.
+// A change list of the names effect0 to effect<nNames - 1>, one a line.
 std::string ChangeListText(int nNames)
 {
     std::string str;
@@ -302,10 +222,10 @@ long long StartHub()
 // sections into the working directory.
 bool WriteClient(int nEntries, int nEffects)
 {
-    return WriteBytes("ini/My3DEffect1024.ini", EffectTableText(nEffects)) &&
-           WriteBytes("ini/My3DEffect800.ini", EffectTableText(nEffects)) &&
+    return WriteBytes("ini/My3DEffect1024.ini", bench::EffectTableText(nEffects)) &&
+           WriteBytes("ini/My3DEffect800.ini", bench::EffectTableText(nEffects)) &&
            WriteBytes("ini/EffectChange.ini", ChangeListText(100)) &&
-           WriteBytes("ini/AniSelection.ini", SelectionText(nEntries, 50));
+           WriteBytes("ini/AniSelection.ini", bench::SelectionText(nEntries, 50));
 }
 
 // The paired figures of one comparison over the repetitions.
@@ -318,7 +238,7 @@ struct Figures {
 // its peer's; bStopHub: the hub is stopped after each pass of the library.
 Figures Measure(const Comparison& cmp, int nRepetitions, bool bStopHub)
 {
-    const double dMinSeconds = g_bQuick ? 0.0 : 0.5;
+    const double dMinSeconds = bench::IsQuick() ? 0.0 : 0.5;
     Figures figures;
     for (int i = 0; i < nRepetitions; ++i) {
         long long nLibrary = 0, nPeer = 0;
@@ -354,27 +274,20 @@ Figures Measure(const Comparison& cmp, int nRepetitions, bool bStopHub)
 // Prints one comparison's line as vel_bench does; counts its verdict.
 void Report(const Comparison& cmp, const Figures& figures, int& nMet, int& nNotMet)
 {
-    const double dRatio = Median(figures.ratios);
+    const double dRatio = bench::Median(figures.ratios);
     const auto [itMin, itMax] = std::minmax_element(figures.ratios.begin(), figures.ratios.end());
     char szRange[48], szLimit[24];
     std::snprintf(szRange, sizeof(szRange), "%.3f..%.3f", *itMin, *itMax);
     std::snprintf(szLimit, sizeof(szLimit), "%.3f", cmp.dLimit);
     const char* pszVerdict = "-";
-    if (!g_bQuick) {
+    if (!bench::IsQuick()) {
         const bool bMet = dRatio <= cmp.dLimit;
         ++(bMet ? nMet : nNotMet);
         pszVerdict = bMet ? "met" : "NOT MET";
     }
     std::printf("%-44s %12.1f %12.1f %8.3f %17s %3zu %7s  %-7s  (%s vs %s)\n", cmp.strName.c_str(),
-                Median(figures.library), Median(figures.peer), dRatio, szRange, figures.ratios.size(),
-                g_bQuick ? "-" : szLimit, pszVerdict, cmp.pszWhat, cmp.strPeer.c_str());
-}
-
-// The value of "--name=value", or null for another argument.
-const char* FlagValue(const char* pszArg, const char* pszName)
-{
-    const size_t nLen = std::strlen(pszName);
-    return std::strncmp(pszArg, pszName, nLen) == 0 && pszArg[nLen] == '=' ? pszArg + nLen + 1 : nullptr;
+                bench::Median(figures.library), bench::Median(figures.peer), dRatio, szRange, figures.ratios.size(),
+                bench::IsQuick() ? "-" : szLimit, pszVerdict, cmp.pszWhat, cmp.strPeer.c_str());
 }
 
 const char kSmokeNote[] =
@@ -388,10 +301,10 @@ int main(int argc, char** argv)
     int nRepetitions = 0;
     std::string strFilter;
     for (int i = 1; i < argc; ++i) {
-        const char* pszRepetitions = FlagValue(argv[i], "--benchmark_repetitions");
-        const char* pszFilter = FlagValue(argv[i], "--benchmark_filter");
+        const char* pszRepetitions = bench::FlagValue(argv[i], "--benchmark_repetitions");
+        const char* pszFilter = bench::FlagValue(argv[i], "--benchmark_filter");
         if (std::strcmp(argv[i], "--vel_quick") == 0) {
-            g_bQuick = true;
+            bench::SetQuick(true);
         } else if (pszRepetitions != nullptr) {
             nRepetitions = std::atoi(pszRepetitions);
             if (nRepetitions < 1) {
@@ -407,16 +320,16 @@ int main(int argc, char** argv)
         }
     }
     if (nRepetitions == 0)
-        nRepetitions = g_bQuick ? 1 : 3;
+        nRepetitions = bench::IsQuick() ? 1 : 3;
 
     ScratchDir dir;
     if (!dir.Ok()) {
         std::fprintf(stderr, "vel_bench_win32: cannot make a scratch folder\n");
         return 1;
     }
-    const size_t nReaderBytes = static_cast<size_t>(Scaled(10 << 20, 64 << 10));
-    if (!WriteBytes("reader/Selection0.ini", SelectionTextOfSize(nReaderBytes)) ||
-        !WriteBytes("reader/Selection1.ini", ClientSelectionText(nReaderBytes))) {
+    const size_t nReaderBytes = static_cast<size_t>(bench::Scaled(10 << 20, 64 << 10));
+    if (!WriteBytes("reader/Selection0.ini", bench::SelectionTextOfSize(nReaderBytes)) ||
+        !WriteBytes("reader/Selection1.ini", bench::ClientSelectionText(nReaderBytes))) {
         std::fprintf(stderr, "vel_bench_win32: cannot write the benchmark's files\n");
         return 1;
     }
@@ -469,7 +382,7 @@ int main(int argc, char** argv)
                            },
                            1.15, "copy + destruction, <= 1.15 x two interlocked operations, 64 bytes"});
 
-    if (g_bQuick)
+    if (bench::IsQuick())
         std::printf("%s\n", kSmokeNote);
     std::printf("%-44s %12s %12s %8s %17s %3s %7s  %s\n", "library run", "library ns", "peer ns", "ratio",
                 "min..max", "n", "limit", "target");
@@ -485,10 +398,10 @@ int main(int argc, char** argv)
         const bool bStart = i >= nFirstStart && i < nFirstStart + 2;
         const bool bLoad = cmp.strName.rfind("BM_LoadSelection", 0) == 0;
         if (bStart) {
-            const int(&anSize)[2] = g_bQuick ? kQuickEntries[i - nFirstStart] : kClientEntries[i - nFirstStart];
+            const int(&anSize)[2] = bench::IsQuick() ? kQuickEntries[i - nFirstStart] : kClientEntries[i - nFirstStart];
             bFailed = bFailed || !WriteClient(anSize[0], anSize[1]);
         } else if (bLoad) {
-            bFailed = bFailed || !WriteClient(Scaled(120000, 500), 0) || QueryVelLogic() == nullptr;
+            bFailed = bFailed || !WriteClient(bench::Scaled(120000, 500), 0) || QueryVelLogic() == nullptr;
         }
         const Figures figures = Measure(cmp, nRepetitions, bStart);
         if (bLoad)
@@ -501,7 +414,7 @@ int main(int argc, char** argv)
         Report(cmp, figures, nMet, nNotMet);
         std::fflush(stdout);
     }
-    if (g_bQuick)
+    if (bench::IsQuick())
         std::printf("%s\n", kSmokeNote);
     else
         std::printf("targets: %d met, %d not met\n", nMet, nNotMet);

@@ -3,20 +3,21 @@
 // The page's behaviour in a browser is checked by check-report.mjs.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/common/TestSupport.h"
-#include "tools/checker/cli/CheckerApp.h"
+#include "tests/tools/CheckerRun.h"
 #include "tools/checker/engine/ClientView.h"
 #include "tools/checker/report/HtmlReport.h"
 
 namespace {
 
+using testsupport::CheckerRun;
 using testsupport::ReadFile;
+using testsupport::RunChecker;
 using testsupport::WriteFile;
 
 // Writes the files below the working directory and gives them as the checker reads them.
@@ -259,22 +260,6 @@ TEST(HtmlReport, ContextPerFindingIsBounded)
     EXPECT_EQ(Occurrences(strMany, "<pre class=\"context\">"), static_cast<size_t>(checker::kFullPlaces + 1));
 }
 
-// Runs the checker in-process; its exit status, output to *pOut.
-int RunChecker(const std::vector<std::string>& vecArgs, std::string* pOut = nullptr, std::string* pErr = nullptr)
-{
-    std::vector<const char*> vecArgv = {"vel_checker"};
-    for (const std::string& str : vecArgs)
-        vecArgv.push_back(str.c_str());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int nStatus = checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out, err);
-    if (pOut != nullptr)
-        *pOut = out.str();
-    if (pErr != nullptr)
-        *pErr = err.str();
-    return nStatus;
-}
-
 TEST(HtmlReport, CommandLineGivesThePageWithTheExitStatusOfEveryFormat)
 {
     WriteFile("clean/ini/My3DEffect1024.ini", "[Fire]\nTitle=Fire01\n");
@@ -291,15 +276,15 @@ TEST(HtmlReport, CommandLineGivesThePageWithTheExitStatusOfEveryFormat)
     for (const Case& c : {Case{{"clean"}, 0}, Case{{"hostile"}, 1}, Case{{"clean", "missing-file"}, 2},
                           Case{{"no-such-folder"}, 2}}) {
         std::vector<std::string> vecArgs = c.vecFolders;
-        std::string strJson;
         vecArgs.insert(vecArgs.end(), {"--format", "json"});
-        EXPECT_EQ(RunChecker(vecArgs, &strJson), c.nExit) << vecArgs[0];
+        const CheckerRun runJson = RunChecker(vecArgs);
+        EXPECT_EQ(runJson.nStatus, c.nExit) << vecArgs[0];
         vecArgs.back() = "html";
         vecArgs.insert(vecArgs.end(), {"--output", "report.html"});
-        EXPECT_EQ(RunChecker(vecArgs), c.nExit) << vecArgs[0];
+        EXPECT_EQ(RunChecker(vecArgs).nStatus, c.nExit) << vecArgs[0];
         const std::string strPage = ReadFile("report.html");
         size_t nFindings = 0;
-        const nlohmann::json json = nlohmann::json::parse(strJson);
+        const nlohmann::json json = nlohmann::json::parse(runJson.strOut);
         for (const auto& folder : json["folders"])
             nFindings += folder["findings"].size();
         EXPECT_EQ(Occurrences(strPage, "<li class=\"finding\""), nFindings) << vecArgs[0];
@@ -308,25 +293,24 @@ TEST(HtmlReport, CommandLineGivesThePageWithTheExitStatusOfEveryFormat)
     }
     EXPECT_NE(ReadFile("report.html").find("<h3>no-such-folder</h3><p>Not checked: "), std::string::npos);
     // Rule codes link to their help in the page; the mode-2 column says it is never shown.
-    EXPECT_EQ(RunChecker({"missing-file", "--format", "html", "--output", "report.html"}), 2);
+    EXPECT_EQ(RunChecker({"missing-file", "--format", "html", "--output", "report.html"}).nStatus, 2);
     EXPECT_NE(ReadFile("report.html").find("[<a href=\"#rule-vl101\">VL101</a>]"), std::string::npos);
     EXPECT_NE(ReadFile("report.html").find("<dt id=\"rule-vl101\"><code>VL101</code> file-unreadable"),
               std::string::npos);
-    EXPECT_EQ(RunChecker({"clean", "--format", "html", "--output", "report.html"}), 0);
+    EXPECT_EQ(RunChecker({"clean", "--format", "html", "--output", "report.html"}).nStatus, 0);
     EXPECT_NE(ReadFile("report.html").find("Mode 2 (never shown: the manager stores mode 2 as 1"),
               std::string::npos);
     // A file that is missing is a finding on the file as a whole: it links to the file's listing.
-    EXPECT_EQ(RunChecker({"missing-file", "--format", "html", "--output", "report.html"}), 2);
+    EXPECT_EQ(RunChecker({"missing-file", "--format", "html", "--output", "report.html"}).nStatus, 2);
     EXPECT_NE(ReadFile("report.html").find("<a href=\"#L0-1\">missing-file/ini/My3DEffect800.ini</a>"),
               std::string::npos);
     EXPECT_NE(ReadFile("report.html").find("<h4 id=\"L0-1\">missing-file/ini/My3DEffect800.ini</h4><p>Not read.</p>"),
               std::string::npos);
     // The page is a file to open: without --output nothing is written.
-    std::string strOut;
-    std::string strErr;
-    EXPECT_EQ(RunChecker({"clean", "--format", "html"}, &strOut, &strErr), 2);
-    EXPECT_EQ(strOut, "");
-    EXPECT_NE(strErr.find("--format html needs --output FILE"), std::string::npos);
+    const CheckerRun run = RunChecker({"clean", "--format", "html"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_NE(run.strErr.find("--format html needs --output FILE"), std::string::npos);
 }
 
 } // namespace

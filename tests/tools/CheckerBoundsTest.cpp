@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/common/TestSupport.h"
-#include "tools/checker/cli/CheckerApp.h"
+#include "tests/tools/CheckerRun.h"
 #include "tools/checker/engine/FindingModel.h"
 #include "tools/checker/engine/Findings.h"
 #include "tools/checker/engine/FolderCheck.h"
@@ -22,7 +22,9 @@
 
 namespace {
 
+using testsupport::CheckerRun;
 using testsupport::ReadFile;
+using testsupport::RunChecker;
 using testsupport::WriteFile;
 
 // A small clean client below strFolder, with one file's bytes given.
@@ -36,24 +38,6 @@ void WriteClient(const std::string& strFolder, const std::string& strFile, const
     };
     for (const auto& [strName, strText] : vecClean)
         WriteFile(strFolder + "/" + strName, strName == strFile ? strBytes : strText);
-}
-
-struct CheckerRun {
-    int         nStatus;
-    std::string strOut;
-    std::string strErr;
-};
-
-// The checker's command line, in-process, with the arguments after the program name.
-CheckerRun RunChecker(const std::vector<std::string>& vecArgs)
-{
-    std::vector<const char*> vecArgv = {"vel_checker"};
-    for (const std::string& str : vecArgs)
-        vecArgv.push_back(str.c_str());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int nStatus = checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out, err);
-    return CheckerRun{nStatus, out.str(), err.str()};
 }
 
 // How often a text occurs in another.

@@ -9,14 +9,13 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/common/TestSupport.h"
-#include "tools/checker/cli/CheckerApp.h"
+#include "tests/tools/CheckerRun.h"
 #include "tools/checker/engine/FindingModel.h"
 #include "tools/checker/engine/FixModel.h"
 #include "tools/checker/report/GithubReport.h"
@@ -28,7 +27,9 @@
 
 namespace {
 
+using testsupport::CheckerRun;
 using testsupport::ReadFile;
+using testsupport::RunChecker;
 using testsupport::WriteFile;
 
 // A clean client with a GBK name (火球, BB F0 C7 F2) and CR LF and LF files.
@@ -47,24 +48,6 @@ void WriteClient(const std::string& strFolder, const std::string& strFile = "",
 {
     for (const auto& [strName, strText] : kClean)
         WriteFile(strFolder + "/" + strName, strName == strFile ? strBytes : strText);
-}
-
-struct CheckerRun {
-    int         nStatus;
-    std::string strOut;
-    std::string strErr;
-};
-
-// Runs the checker in-process with the arguments after the program name.
-CheckerRun RunChecker(const std::vector<std::string>& vecArgs)
-{
-    std::vector<const char*> vecArgv = {"vel_checker"};
-    for (const std::string& str : vecArgs)
-        vecArgv.push_back(str.c_str());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int nStatus = checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out, err);
-    return CheckerRun{nStatus, out.str(), err.str()};
 }
 
 // The rule codes of a folder's findings, from the JSON form.
@@ -194,14 +177,12 @@ TEST(CheckerFix, DiffIsAUnifiedDiffOfTheFixesAndAFileThatCannotBeFixedStays)
 TEST(CheckerFix, OnATerminalTheDiffShowsGbkAsTextAndNoControlByte)
 {
     WriteClient("client", "ini/My3DEffect800.ini", "[\xBB\xF0\xC7\xF2]\r\nTitle=FireBall01_s\r\noffsety=2\x1B\r\n");
-    const char* const apszArgs[] = {"vel_checker", "client", "--diff"};
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(checker::RunChecker(3, apszArgs, out, err, true), 1);
-    EXPECT_NE(out.str().find(" [\xE7\x81\xAB\xE7\x90\x83]\\r\n"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("+OffsetY=2\\x1B\\r\n"), std::string::npos) << out.str();
-    EXPECT_EQ(out.str().find('\r'), std::string::npos);
-    EXPECT_EQ(out.str().find('\x1B'), std::string::npos);
+    const CheckerRun run = RunChecker({"client", "--diff"}, true);
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find(" [\xE7\x81\xAB\xE7\x90\x83]\\r\n"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("+OffsetY=2\\x1B\\r\n"), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find('\r'), std::string::npos);
+    EXPECT_EQ(run.strOut.find('\x1B'), std::string::npos);
 }
 
 TEST(CheckerFix, TheDiffOfTheWholeLineEndsAppliesAsPatchReadsIt)

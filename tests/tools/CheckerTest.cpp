@@ -23,7 +23,7 @@
 #include "ani/MyAniMgr.h"
 #include "effect/My3DEffectConfig.h"
 #include "tests/common/TestSupport.h"
-#include "tools/checker/cli/CheckerApp.h"
+#include "tests/tools/CheckerRun.h"
 #include "tools/checker/engine/FindingModel.h"
 #include "tools/checker/engine/FolderCheck.h"
 #include "tools/common/GbkText.h"
@@ -36,6 +36,8 @@
 
 namespace {
 
+using testsupport::CheckerRun;
+using testsupport::RunChecker;
 using testsupport::WriteFile;
 
 // A clean client: each file a few lines long, every rule kept.
@@ -55,25 +57,6 @@ void WriteClient(const std::string& strFile = "", const std::string& strBytes = 
 {
     for (const auto& [strName, strText] : kCleanClient)
         WriteFile(strFolder + "/" + strName, strName == strFile ? strBytes : strText);
-}
-
-struct CheckerRun {
-    int         nStatus;
-    std::string strOut;
-    std::string strErr;
-};
-
-// Runs the checker in-process with the arguments after the program name.
-CheckerRun RunChecker(const std::vector<std::string>& vecArgs)
-{
-    std::vector<const char*> vecArgv = {"vel_checker"};
-    for (const std::string& str : vecArgs)
-        vecArgv.push_back(str.c_str());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int nStatus =
-        checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out, err);
-    return CheckerRun{nStatus, out.str(), err.str()};
 }
 
 struct MistakeCase {
@@ -678,16 +661,12 @@ TEST_P(CheckerTextOptions, ColourQuietAndPlaces)
     WriteClient("ini/My3DEffect800.ini", "[A]\nTitle=a\nTitle=b\na\nb\nc\nd\ne\nf\n");
     if (c.pszNoColour != nullptr)
         SetEnv("NO_COLOR", c.pszNoColour);
-    std::vector<const char*> vecArgv = {"vel_checker", "."};
-    for (const std::string& str : c.vecArgs)
-        vecArgv.push_back(str.c_str());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int nStatus = checker::RunChecker(static_cast<int>(vecArgv.size()), vecArgv.data(), out,
-                                            err, c.bTerminal);
+    std::vector<std::string> vecArgs = {"."};
+    vecArgs.insert(vecArgs.end(), c.vecArgs.begin(), c.vecArgs.end());
+    const CheckerRun run = RunChecker(vecArgs, c.bTerminal);
     UnsetEnv("NO_COLOR");
-    EXPECT_EQ(nStatus, 1);
-    const std::string strOut = out.str();
+    EXPECT_EQ(run.nStatus, 1);
+    const std::string& strOut = run.strOut;
     EXPECT_EQ(strOut.find('\x1B') != std::string::npos, c.bColoured) << strOut;
     EXPECT_EQ(strOut.find("[VL304]") != std::string::npos, c.bWarningShown) << strOut;
     EXPECT_EQ(FindingLines(strOut).size(), c.nLines) << strOut;

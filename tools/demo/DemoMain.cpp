@@ -33,6 +33,7 @@
 #include "standin/graphics/StandinGraphics.h"
 #include "tools/checker/engine/Checks.h"
 #include "tools/common/ClientCopy.h"
+#include "tools/common/DebugLog.h"
 #include "tools/common/GbkText.h"
 #include "tools/common/ProgramFolder.h"
 #include "tools/common/SafeFile.h"
@@ -167,25 +168,7 @@ bool FindExports(const demo::LibraryLoader& lib, Exports& e)
 std::vector<std::string> NewLogLines()
 {
     static size_t s_nSeen = 0;
-    std::vector<std::string> vecAll;
-    std::vector<fs::path> vecFiles;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("debug", ec))
-        vecFiles.push_back(entry.path());
-    std::sort(vecFiles.begin(), vecFiles.end());
-    for (const fs::path& path : vecFiles) {
-        std::ifstream in(path, std::ios::binary);
-        std::string strLine;
-        while (std::getline(in, strLine)) {
-            if (!strLine.empty() && strLine.back() == '\r')
-                strLine.pop_back();
-            const size_t nSuffix = 4 + 24;   // " -- " and the ctime text
-            if (strLine.size() >= nSuffix &&
-                strLine.compare(strLine.size() - nSuffix, 4, " -- ") == 0)
-                strLine.resize(strLine.size() - nSuffix);
-            vecAll.push_back(strLine);
-        }
-    }
+    const std::vector<std::string> vecAll = toolsupport::DebugLogMessages();
     std::vector<std::string> vecNew;
     for (size_t i = s_nSeen; i < vecAll.size(); ++i)
         vecNew.push_back(vecAll[i]);

@@ -1,9 +1,6 @@
 #include "tools/checker/engine/ClientState.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "ani/MyAniMgr.h"
 #include "effect/My3DEffectConfig.h"
 #include "standin/data/StandinData.h"
+#include "tools/common/DebugLog.h"
 #include "tools/common/GbkText.h"
 #include "tools/common/TerminalText.h"
 
@@ -51,16 +49,6 @@ nlohmann::json Selection(const CMyAniMgr& mgr)
         list.push_back({{"group", Text(info.Group())}, {"modes", modes}});
     }
     return list;
-}
-
-// The log line's message: the text before " -- <ctime>".
-std::string MessageOf(const std::string& strLine)
-{
-    // The time text is "Www Mmm dd hh:mm:ss yyyy": 24 bytes after " -- ".
-    const size_t nSuffix = 4 + 24;
-    if (strLine.size() >= nSuffix && strLine.compare(strLine.size() - nSuffix, 4, " -- ") == 0)
-        return strLine.substr(0, strLine.size() - nSuffix);
-    return strLine;
 }
 
 // The hub, switched to a screen mode.
@@ -112,23 +100,9 @@ std::string ShowJson(const nlohmann::json& state)
 
 nlohmann::json LoggedMessages()
 {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> vecFiles;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("debug", ec))
-        if (entry.path().extension() == ".log")
-            vecFiles.push_back(entry.path());
-    std::sort(vecFiles.begin(), vecFiles.end());
     nlohmann::json log = nlohmann::json::array();
-    for (const fs::path& path : vecFiles) {
-        std::ifstream in(path, std::ios::binary);
-        std::string strLine;
-        while (std::getline(in, strLine)) {
-            if (!strLine.empty() && strLine.back() == '\r')
-                strLine.pop_back();
-            log.push_back(Text(MessageOf(strLine)));
-        }
-    }
+    for (const std::string& strMessage : toolsupport::DebugLogMessages())
+        log.push_back(Text(strMessage));
     return log;
 }
 

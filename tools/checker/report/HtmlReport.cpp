@@ -217,6 +217,14 @@ void AppendUtf8(std::string& out, std::string_view str)
     }
 }
 
+// Appends the text as AppendUtf8 does, between two pieces of markup.
+void AppendBetween(std::string& out, const char* pszBefore, std::string_view str, const char* pszAfter)
+{
+    out += pszBefore;
+    AppendUtf8(out, str);
+    out += pszAfter;
+}
+
 // Appends a number.
 void AppendInt(std::string& out, long long n)
 {
@@ -405,9 +413,7 @@ void AppendSummary(std::string& out, const std::vector<FolderReport>& vecReports
     std::map<std::string, std::pair<const Rule*, size_t>> mapRules;
     for (const FolderReport& report : vecReports) {
         const size_t nErrors = ErrorCount(report);
-        out += "<tr><td>";
-        AppendUtf8(out, report.strFolder);
-        out += "</td><td>";
+        AppendBetween(out, "<tr><td>", report.strFolder, "</td><td>");
         AppendInt(out, static_cast<long long>(nErrors));
         out += "</td><td>";
         AppendInt(out, static_cast<long long>(report.vecFindings.size() - nErrors));
@@ -583,15 +589,10 @@ void AppendFinding(std::string& out, const FolderReport& report, std::vector<Ind
         out += "</li>";
         return;
     }
-    if (!finding.strConsequence.empty()) {
-        out += "<p>The client: ";
-        AppendUtf8(out, finding.strConsequence);
-        out += "</p>";
-    }
+    if (!finding.strConsequence.empty())
+        AppendBetween(out, "<p>The client: ", finding.strConsequence, "</p>");
     if (!finding.strFix.empty()) {
-        out += "<p>Fix: ";
-        AppendUtf8(out, finding.strFix);
-        out += "</p>";
+        AppendBetween(out, "<p>Fix: ", finding.strFix, "</p>");
     }
     AppendContext(out, vecFiles, nFile, finding.nLine, finding.nColumn);
     out += "</li>";
@@ -1132,14 +1133,9 @@ std::string RenderHtml(const std::vector<FolderReport>& vecReports, const std::v
     for (size_t f = 0; f < listing.nFolders; ++f) {
         const FolderReport& report = vecReports[f];
         const std::vector<char>& vecListed = listing.vecListed[f];
-        out += "<h3>";
-        AppendUtf8(out, report.strFolder);
-        out += "</h3>";
-        if (!report.strError.empty()) {
-            out += "<p>Not checked: ";
-            AppendUtf8(out, report.strError);
-            out += ".</p>";
-        }
+        AppendBetween(out, "<h3>", report.strFolder, "</h3>");
+        if (!report.strError.empty())
+            AppendBetween(out, "<p>Not checked: ", report.strError, ".</p>");
         if (report.vecFindings.empty()) {
             out += report.strError.empty() ? "<p>No findings.</p>" : "";
             continue;

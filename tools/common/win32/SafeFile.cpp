@@ -9,6 +9,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "tools/common/win32/WriteAll.h"
+
 namespace toolsupport {
 
 namespace {
@@ -241,15 +243,7 @@ bool WriteOutputFile(const std::string& strPath, const std::string& strBytes,
         strReason = "cannot create a temporary file in '" + strFolder + "': every name was taken";
         return false;
     }
-    DWORD dwError = 0;
-    size_t nDone = 0;
-    while (dwError == 0 && nDone < strBytes.size()) {
-        DWORD dwWritten = 0;
-        const DWORD dwWant = static_cast<DWORD>(strBytes.size() - nDone);
-        if (!WriteFile(h, strBytes.data() + nDone, dwWant, &dwWritten, nullptr) || dwWritten == 0)
-            dwError = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
-        nDone += dwWritten;
-    }
+    DWORD dwError = WriteAll(h, strBytes);
     if (dwError == 0 && !FlushFileBuffers(h))
         dwError = GetLastError();
     if (!CloseHandle(h) && dwError == 0)

@@ -8,6 +8,7 @@
 
 #include "tools/common/SafeFile.h"
 #include "tools/common/win32/UserOnlySecurity.h"
+#include "tools/common/win32/WriteAll.h"
 
 namespace toolsupport {
 namespace scratchplace {
@@ -40,15 +41,7 @@ DWORD WriteFileAt(const std::string& strPath, const std::string& strBytes)
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return GetLastError();
-    DWORD dwError = 0;
-    size_t nDone = 0;
-    while (dwError == 0 && nDone < strBytes.size()) {
-        DWORD dwWritten = 0;
-        const DWORD dwWant = static_cast<DWORD>(strBytes.size() - nDone);
-        if (!WriteFile(h, strBytes.data() + nDone, dwWant, &dwWritten, nullptr) || dwWritten == 0)
-            dwError = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
-        nDone += dwWritten;
-    }
+    DWORD dwError = WriteAll(h, strBytes);
     if (!CloseHandle(h) && dwError == 0)
         dwError = GetLastError();
     if (dwError != 0)
