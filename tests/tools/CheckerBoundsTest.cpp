@@ -17,6 +17,7 @@
 #include "tests/tools/CheckerRun.h"
 #include "tools/checker/engine/FindingModel.h"
 #include "tools/checker/engine/Findings.h"
+#include "tools/checker/engine/Findings.h"
 #include "tools/checker/engine/FolderCheck.h"
 #include "tools/checker/report/HtmlReport.h"
 
@@ -193,6 +194,20 @@ TEST(CheckerBounds, AHugeKeyOrValueIsQuotedInPartWithItsLength)
     }
     ASSERT_EQ(RunChecker({"client", "--format", "html", "--output", "page.html"}).nStatus, 1);
     EXPECT_LT(ReadFile("page.html").size(), 200000u);
+}
+
+TEST(CheckerBounds, ALongGbkTextIsCutAfterWholeCharacters)
+{
+    // 100 double-byte characters ("\xBB\xF0" is GBK for U+706B): 80 of them shown, never half of one.
+    std::string strFire;
+    for (int i = 0; i < checker::kMaxShownChars; ++i)
+        strFire += "\xE7\x81\xAB";
+    std::string strGbk;
+    for (int i = 0; i < 100; ++i)
+        strGbk += "\xBB\xF0";
+    EXPECT_EQ(checker::Show(strGbk), "\"" + strFire + "\xE2\x80\xA6\" (200 bytes)");
+    // Exactly kMaxShownChars characters are quoted whole.
+    EXPECT_EQ(checker::Show(strGbk.substr(0, 2 * checker::kMaxShownChars)), "\"" + strFire + "\"");
 }
 
 TEST(CheckerBounds, TheHtmlPageListsABoundedPartAndCountsTheRest)

@@ -402,6 +402,17 @@ std::vector<std::string> Distinct(std::vector<std::string> vecNames)
     return vecNames;
 }
 
+// Opens a file for a replay as the client opens it; false when it is absent.
+// A copy the caller put there (bCopied) that cannot be opened throws ReplayError.
+bool OpenReplayed(CVelIni& ini, const char* pszFile, bool bCopied)
+{
+    if (ini.Open(pszFile, false))
+        return true;
+    if (bCopied)
+        throw UnreadCopy(pszFile);
+    return false;
+}
+
 // Reads an effect table file with the reader exactly as the effect store
 // does. bCopied: the caller put the file there, so that a failed open is no
 // absent file but a copy that cannot be read (ReplayError); bNames: the
@@ -410,11 +421,8 @@ EffectReplay ReplayEffectTable(const char* pszFile, bool bCopied, bool bNames)
 {
     EffectReplay replay;
     CVelIni ini;
-    if (!ini.Open(pszFile, false)) {
-        if (bCopied)
-            throw UnreadCopy(pszFile);
+    if (!OpenReplayed(ini, pszFile, bCopied))
         return replay;
-    }
     if (ini.IsEnd())
         return replay;
     for (;;) {
@@ -698,11 +706,8 @@ SelectionReplay ReplaySelection(const char* pszFile, bool bCopied)
 {
     SelectionReplay replay;
     CVelIni ini;
-    if (!ini.Open(pszFile, false)) {
-        if (bCopied)
-            throw UnreadCopy(pszFile);
+    if (!OpenReplayed(ini, pszFile, bCopied))
         return replay;
-    }
     if (ini.IsEnd())
         return replay;
     if (!ini.NextSection()) {
