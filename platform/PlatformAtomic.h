@@ -3,8 +3,10 @@
 
 namespace platform {
 
-int         AtomicIncrement(volatile int* pn);   // the new value
-int         AtomicDecrement(volatile int* pn);   // the new value
+// Increment and decrement inline: a string's copy and destruction are one
+// interlocked operation each, and a call around each would cost as much again.
+inline int  AtomicIncrement(volatile int* pn) { return __atomic_add_fetch(pn, 1, __ATOMIC_SEQ_CST); }   // the new value
+inline int  AtomicDecrement(volatile int* pn) { return __atomic_sub_fetch(pn, 1, __ATOMIC_SEQ_CST); }   // the new value
 int         AtomicLoad(const volatile int* pn);  // the current value, read atomically
 
 // The current value, read atomically without ordering and inline: for a count

@@ -1,17 +1,8 @@
-// Interlocked counts with the compiler's atomic builtins.
+// The atomic read of a count with the compiler's builtins (the increment and
+// decrement are inline in PlatformAtomic.h).
 #include "platform/PlatformAtomic.h"
 
 namespace platform {
-
-int AtomicIncrement(volatile int* pn)
-{
-    return __atomic_add_fetch(pn, 1, __ATOMIC_SEQ_CST);
-}
-
-int AtomicDecrement(volatile int* pn)
-{
-    return __atomic_sub_fetch(pn, 1, __ATOMIC_SEQ_CST);
-}
 
 int AtomicLoad(const volatile int* pn)
 {
