@@ -513,12 +513,11 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
             const char* pValue = nullptr;
             int nValue = 0;
             if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
-                const CVelField aFields[] = {CVelField(10, szTitle),
-                                             &anNumber[AniSelectionEntry::kWidth + nMode],
-                                             &anNumber[AniSelectionEntry::kHeight + nMode],
-                                             &anNumber[AniSelectionEntry::kOffsetX + nMode],
-                                             &anNumber[AniSelectionEntry::kOffsetY + nMode], 0};
-                ini.ParseMeasuredFields(pValue, nValue, aFields, &nTitle);
+                int* const apnNumber[] = {&anNumber[AniSelectionEntry::kWidth + nMode],
+                                          &anNumber[AniSelectionEntry::kHeight + nMode],
+                                          &anNumber[AniSelectionEntry::kOffsetX + nMode],
+                                          &anNumber[AniSelectionEntry::kOffsetY + nMode]};
+                ini.ParseTitleAndInts(pValue, nValue, szTitle, &nTitle, apnNumber, 4);
             }
             const std::string_view title(szTitle, nTitle);
             if (m_pool.Text(m_anLastTitle[nMode]).view() != title)
