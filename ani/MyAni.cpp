@@ -245,20 +245,22 @@ void AniSelectionTable::Reserve(std::uint32_t nGroup, const std::uint32_t (&anTi
             throw;
         }
     }
+    // One pass: each number stored in 16 bits or marked, and whether any was.
+    AniSelectionEntry& entry = m_vecBlocks[nBlock][m_nEntries % kBlockEntries];
     bool bSpilled = false;
-    for (int n : anNumber)
-        bSpilled = bSpilled || !FitsShort(n);
+    for (int i = 0; i < AniSelectionEntry::kNumbers; ++i) {
+        const bool bFits = FitsShort(anNumber[i]);
+        entry.anNumber[i] = bFits ? static_cast<std::int16_t>(anNumber[i]) : AniSelectionEntry::kSpilled;
+        bSpilled |= !bFits;
+    }
     if (bSpilled) {
         Spill spill;
         spill.nPlace = m_nEntries;
         std::memcpy(spill.anNumber, anNumber, sizeof(spill.anNumber));
         m_vecSpills.push_back(spill);
     }
-    AniSelectionEntry& entry = m_vecBlocks[nBlock][m_nEntries % kBlockEntries];
     entry.nGroup = nGroup;
     std::memcpy(entry.anTitle, anTitle, sizeof(entry.anTitle));
-    for (int i = 0; i < AniSelectionEntry::kNumbers; ++i)
-        entry.anNumber[i] = FitsShort(anNumber[i]) ? static_cast<std::int16_t>(anNumber[i]) : AniSelectionEntry::kSpilled;
 }
 
 void AniSelectionTable::Drop()
@@ -520,7 +522,7 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
                 ini.ParseTitleAndInts(pValue, nValue, szTitle, &nTitle, apnNumber, 4);
             }
             const std::string_view title(szTitle, nTitle);
-            if (m_pool.Text(m_anLastTitle[nMode]).view() != title)
+            if (!SameText(m_pool.Text(m_anLastTitle[nMode]).view(), title))
                 m_anLastTitle[nMode] = m_pool.Add(title);
             anTitle[nMode] = m_anLastTitle[nMode];
             // The index slot is fetched while the other modes are read.

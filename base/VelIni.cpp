@@ -166,10 +166,12 @@ bool WritesTo(const CVelField* aFields, const CVelString* pString)
     return false;
 }
 
-// Whether the byte ends a field: white space or zero.
+// Whether the byte ends a field: white space or zero (one test of a bit
+// of the bytes 0, 9 to 13 and 32, in place of three compares).
 inline bool EndsField(char ch)
 {
-    return ch == '\0' || IsSpace(ch);
+    const unsigned int n = static_cast<unsigned char>(ch);
+    return n <= ' ' && ((std::uint64_t(0x100003E01) >> n) & 1) != 0;
 }
 
 // Copies a field's nLen bytes (1 to 255) to a destination of its own:
@@ -233,12 +235,16 @@ void StoreFieldInPlace(const CVelField& field, const char* pField, size_t nLen)
 inline bool ReadShortInt(const char* p, const char** ppEnd, int* pn)
 {
     const bool bNeg = *p == '-';
-    const char* q = (*p == '-' || *p == '+') ? p + 1 : p;
-    const char* const pFirst = q;
-    unsigned int n = 0;
-    for (unsigned int d; q - pFirst < 9 && (d = static_cast<unsigned char>(*q) - '0') <= 9; ++q)
+    const char* q = p + (*p == '-' || *p == '+');
+    unsigned int n = static_cast<unsigned char>(*q) - '0';
+    if (n > 9)
+        return false;
+    // The digits after the first, up to nine in all; a tenth leaves q on
+    // it, which does not end the field.
+    unsigned int d;
+    for (int nDigits = 1; (d = static_cast<unsigned char>(*++q) - '0') <= 9 && nDigits < 9; ++nDigits)
         n = n * 10 + d;
-    if (q == pFirst || !EndsField(*q))
+    if (!EndsField(*q))
         return false;
     *pn = bNeg ? -static_cast<int>(n) : static_cast<int>(n);
     *ppEnd = q;
