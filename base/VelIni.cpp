@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstddef>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

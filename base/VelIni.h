@@ -88,7 +88,8 @@ public:
                                         size_t* pnFirstText = nullptr);
     // ParseMeasuredFields of a char array of 256 bytes (pszTitle; *pnTitle
     // the bytes it took) then nInts (at most 9) int fields, none null: the
-    // same results, faster for the selection file's title and numbers.
+    // same results and the same rules for the text, faster for the
+    // selection file's title and numbers.
     bool            ParseTitleAndInts(const char* pText, int nLen, char* pszTitle, size_t* pnTitle,
                                       int* const* apnInt, int nInts);
 
