@@ -144,6 +144,24 @@ inline bool SameText(std::string_view a, std::string_view b)
     return true;
 }
 
+// Copies a text's nLen bytes (1 to 255; a title or group is short) without
+// a call: eight at a time, the last eight overlapping, all within both.
+inline void CopyText(char* pDest, const char* pText, size_t nLen)
+{
+    if (nLen < 8) {
+        for (size_t i = 0; i < nLen; ++i)
+            pDest[i] = pText[i];
+        return;
+    }
+    std::uint64_t w;
+    for (size_t i = 0; i + 8 < nLen; i += 8) {
+        std::memcpy(&w, pText + i, sizeof(w));
+        std::memcpy(pDest + i, &w, sizeof(w));
+    }
+    std::memcpy(&w, pText + nLen - 8, sizeof(w));
+    std::memcpy(pDest + nLen - 8, &w, sizeof(w));
+}
+
 // Returns the key "Ani%d" of a mode's value, made once per process.
 const CVelString& SelectionKey(int nMode)
 {
@@ -206,7 +224,7 @@ std::uint32_t AniTextPool::Add(std::string_view str)
     }
     char* p = m_pFree;
     p[0] = static_cast<char>(static_cast<unsigned char>(nLen));
-    std::memcpy(p + 1, str.data(), nLen);
+    CopyText(p + 1, str.data(), nLen);
     p[nLen + 1] = '\0';
     m_pFree += nNeed;
     m_nFree -= nNeed;
@@ -245,20 +263,22 @@ void AniSelectionTable::Reserve(std::uint32_t nGroup, const std::uint32_t (&anTi
             throw;
         }
     }
+    // One pass: each number stored in 16 bits or marked, and whether any was.
+    AniSelectionEntry& entry = m_vecBlocks[nBlock][m_nEntries % kBlockEntries];
     bool bSpilled = false;
-    for (int n : anNumber)
-        bSpilled = bSpilled || !FitsShort(n);
+    for (int i = 0; i < AniSelectionEntry::kNumbers; ++i) {
+        const bool bFits = FitsShort(anNumber[i]);
+        entry.anNumber[i] = bFits ? static_cast<std::int16_t>(anNumber[i]) : AniSelectionEntry::kSpilled;
+        bSpilled |= !bFits;
+    }
     if (bSpilled) {
         Spill spill;
         spill.nPlace = m_nEntries;
         std::memcpy(spill.anNumber, anNumber, sizeof(spill.anNumber));
         m_vecSpills.push_back(spill);
     }
-    AniSelectionEntry& entry = m_vecBlocks[nBlock][m_nEntries % kBlockEntries];
     entry.nGroup = nGroup;
     std::memcpy(entry.anTitle, anTitle, sizeof(entry.anTitle));
-    for (int i = 0; i < AniSelectionEntry::kNumbers; ++i)
-        entry.anNumber[i] = FitsShort(anNumber[i]) ? static_cast<std::int16_t>(anNumber[i]) : AniSelectionEntry::kSpilled;
 }
 
 void AniSelectionTable::Drop()
@@ -513,15 +533,14 @@ bool CMyAniMgr::ReadEntry(CVelIni& ini, std::uint32_t nGroup)
             const char* pValue = nullptr;
             int nValue = 0;
             if (ini.GetStringView(SelectionKey(nMode), &pValue, &nValue)) {
-                const CVelField aFields[] = {CVelField(10, szTitle),
-                                             &anNumber[AniSelectionEntry::kWidth + nMode],
-                                             &anNumber[AniSelectionEntry::kHeight + nMode],
-                                             &anNumber[AniSelectionEntry::kOffsetX + nMode],
-                                             &anNumber[AniSelectionEntry::kOffsetY + nMode], 0};
-                ini.ParseMeasuredFields(pValue, nValue, aFields, &nTitle);
+                int* const apnNumber[] = {&anNumber[AniSelectionEntry::kWidth + nMode],
+                                          &anNumber[AniSelectionEntry::kHeight + nMode],
+                                          &anNumber[AniSelectionEntry::kOffsetX + nMode],
+                                          &anNumber[AniSelectionEntry::kOffsetY + nMode]};
+                ini.ParseTitleAndInts(pValue, nValue, szTitle, &nTitle, apnNumber, 4);
             }
             const std::string_view title(szTitle, nTitle);
-            if (m_pool.Text(m_anLastTitle[nMode]).view() != title)
+            if (!SameText(m_pool.Text(m_anLastTitle[nMode]).view(), title))
                 m_anLastTitle[nMode] = m_pool.Add(title);
             anTitle[nMode] = m_anLastTitle[nMode];
             // The index slot is fetched while the other modes are read.

@@ -5,9 +5,11 @@
 #include "base/VelIniScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -164,10 +166,12 @@ bool WritesTo(const CVelField* aFields, const CVelString* pString)
     return false;
 }
 
-// Whether the byte ends a field: white space or zero.
+// Whether the byte ends a field: white space or zero (one test of a bit
+// of the bytes 0, 9 to 13 and 32, in place of three compares).
 inline bool EndsField(char ch)
 {
-    return ch == '\0' || IsSpace(ch);
+    const unsigned int n = static_cast<unsigned char>(ch);
+    return n <= ' ' && ((std::uint64_t(0x100003E01) >> n) & 1) != 0;
 }
 
 // Copies a field's nLen bytes (1 to 255) to a destination of its own:
@@ -231,12 +235,16 @@ void StoreFieldInPlace(const CVelField& field, const char* pField, size_t nLen)
 inline bool ReadShortInt(const char* p, const char** ppEnd, int* pn)
 {
     const bool bNeg = *p == '-';
-    const char* q = (*p == '-' || *p == '+') ? p + 1 : p;
-    const char* const pFirst = q;
-    unsigned int n = 0;
-    for (unsigned int d; q - pFirst < 9 && (d = static_cast<unsigned char>(*q) - '0') <= 9; ++q)
+    const char* q = p + (*p == '-' || *p == '+');
+    unsigned int n = static_cast<unsigned char>(*q) - '0';
+    if (n > 9)
+        return false;
+    // The digits after the first, up to nine in all; a tenth leaves q on
+    // it, which does not end the field.
+    unsigned int d;
+    for (int nDigits = 1; (d = static_cast<unsigned char>(*++q) - '0') <= 9 && nDigits < 9; ++nDigits)
         n = n * 10 + d;
-    if (q == pFirst || !EndsField(*q))
+    if (!EndsField(*q))
         return false;
     *pn = bNeg ? -static_cast<int>(n) : static_cast<int>(n);
     *ppEnd = q;
@@ -307,6 +315,72 @@ void SplitFields(const char* p, const char* pEnd, const CVelField* aFields, size
         if (p == pEnd || IsLineEnd(*p))
             break;
         ++p;   // the white-space byte that ended the field
+    }
+}
+
+// The first byte from p on that ends a field (white space or zero). A line
+// end stands at or before pLast, the last byte that may be read: words are
+// read while they lie within it, the rest byte by byte.
+inline const char* FindFieldEnd(const char* p, const char* pLast)
+{
+    using Word = std::uintptr_t;
+    if constexpr (std::endian::native == std::endian::little) {
+        const Word kOnes = ~Word(0) / 0xFF;   // 0x01 in every byte
+        const Word kHigh = kOnes * 0x80;
+        while (pLast - p >= static_cast<std::ptrdiff_t>(sizeof(Word)) - 1) {
+            Word w;
+            std::memcpy(&w, p, sizeof(w));
+            // The high bit of each byte below 0x21 (white space and zero
+            // are); above the first such byte a borrow may mark others,
+            // below it none.
+            const Word nBelow = (w - kOnes * (' ' + 1)) & ~w & kHigh;
+            if (nBelow == 0) {
+                p += sizeof(w);
+                continue;
+            }
+            p += std::countr_zero(nBelow) / 8;
+            if (EndsField(*p))
+                return p;
+            ++p;   // another control byte: part of the field
+        }
+    }
+    while (!EndsField(*p))
+        ++p;
+    return p;
+}
+
+// SplitFields of a char-array field (pszTitle, kFieldBufSize bytes; *pnTitle
+// the bytes it took) then nInts int fields (apnInt, none null), for a text
+// that the line end at pEnd follows: the same stores, without the loop over
+// the field types.
+void SplitTitleAndInts(const char* p, const char* pEnd, char* pszTitle, size_t* pnTitle,
+                       int* const* apnInt, int nInts)
+{
+    while (IsBlank(*p))
+        ++p;
+    if (IsLineEnd(*p))
+        return;
+    const char* pField = p;
+    p = FindFieldEnd(p, pEnd);
+    const size_t nStored = std::min(static_cast<size_t>(p - pField), static_cast<size_t>(kFieldBufSize - 1));
+    if (nStored > 0)
+        CopyField(pszTitle, pField, nStored);
+    pszTitle[nStored] = '\0';
+    *pnTitle = nStored;
+    for (int i = 0; i < nInts; ++i) {
+        if (IsLineEnd(*p))
+            return;
+        ++p;   // the white-space byte that ended the field
+        while (IsBlank(*p))
+            ++p;
+        if (IsLineEnd(*p))
+            return;
+        if (!ReadShortInt(p, &p, apnInt[i])) {
+            const char* pInt = p;
+            while (!EndsField(*p))
+                ++p;
+            StoreFieldInPlace(CVelField(apnInt[i]), pInt, static_cast<size_t>(p - pInt));
+        }
     }
 }
 
@@ -759,4 +833,21 @@ bool CVelIni::ParseMeasuredFields(const char* pText, int nLen, const CVelField* 
     const char* pEnd = IsLineEnd(pText[nCut]) ? pText + nCut : CutAtZero(pText, nCut);
     SplitFields(pText, pEnd, aFields, pnFirstText);
     return true;
+}
+
+bool CVelIni::ParseTitleAndInts(const char* pText, int nLen, char* pszTitle, size_t* pnTitle,
+                                int* const* apnInt, int nInts)
+{
+    if (pText == nullptr || nLen <= 0)
+        return false;
+    const size_t nCut = std::min(static_cast<size_t>(nLen), static_cast<size_t>(kTextBufSize - 1));
+    if (nInts >= 0 && nInts < kMaxFields && IsLineEnd(pText[nCut])) {
+        SplitTitleAndInts(pText, pText + nCut, pszTitle, pnTitle, apnInt, nInts);
+        return true;
+    }
+    // Any other text: the general split, the same fields in an array.
+    CVelField aFields[kMaxFields] = {CVelField(10, pszTitle), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < nInts && i + 1 < kMaxFields; ++i)
+        aFields[i + 1] = CVelField(apnInt[i]);
+    return ParseMeasuredFields(pText, nLen, aFields, pnTitle);
 }

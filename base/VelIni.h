@@ -86,6 +86,12 @@ public:
     // when it is a char array (type 10) and a field reached it; else untouched.
     bool            ParseMeasuredFields(const char* pText, int nLen, const CVelField* aFields,
                                         size_t* pnFirstText = nullptr);
+    // ParseMeasuredFields of a char array of 256 bytes (pszTitle; *pnTitle
+    // the bytes it took) then nInts (at most 9) int fields, none null: the
+    // same results and the same rules for the text, faster for the
+    // selection file's title and numbers.
+    bool            ParseTitleAndInts(const char* pText, int nLen, char* pszTitle, size_t* pnTitle,
+                                      int* const* apnInt, int nInts);
 
     const char*     GetFileName() const { return m_szFileName; } // name of the messages
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -538,6 +540,134 @@ TEST(IniFields, ParseMeasuredFieldsGivesTheFirstTextsLength)
             EXPECT_EQ(std::strlen(szTitle), c.nExpected == 99 ? 0 : c.nExpected) << c.pszName;
         }
     }
+}
+
+// What one split of a value left in a title and four numbers, each
+// starting from a mark, and whether the split took the value.
+struct TitleAndInts {
+    bool        bTaken = false;
+    char        szTitle[256];
+    size_t      nTitle = 99;
+    int         anInt[4] = {-99, -99, -99, -99};
+
+    TitleAndInts() { std::memset(szTitle, '#', sizeof(szTitle)); }
+    bool operator==(const TitleAndInts& other) const
+    {
+        return bTaken == other.bTaken && std::memcmp(szTitle, other.szTitle, sizeof(szTitle)) == 0 &&
+               nTitle == other.nTitle && std::memcmp(anInt, other.anInt, sizeof(anInt)) == 0;
+    }
+};
+
+// A value's bytes and the split's result, escaped for a failure message.
+std::string Shown(const std::string& strText)
+{
+    std::string str;
+    for (unsigned char ch : strText) {
+        char sz[8];
+        std::snprintf(sz, sizeof(sz), ch >= 0x20 && ch < 0x7F ? "%c" : "\\x%02X", ch);
+        str += sz;
+    }
+    return str;
+}
+
+// Splits the first nLen bytes of strText (a copy of its own, exactly as
+// long: a read past its end is the sanitizer's to see) into a title and
+// nInts numbers, by the general split or the title-and-numbers one.
+TitleAndInts SplitBoth(const std::string& strText, int nLen, int nInts, bool bTitleAndInts)
+{
+    std::vector<char> vecText(strText.begin(), strText.end());
+    TitleAndInts result;
+    CVelIni ini;
+    const char* pText = vecText.empty() ? nullptr : vecText.data();
+    if (bTitleAndInts) {
+        int* const apnInt[] = {&result.anInt[0], &result.anInt[1], &result.anInt[2], &result.anInt[3]};
+        result.bTaken = ini.ParseTitleAndInts(pText, nLen, result.szTitle, &result.nTitle, apnInt, nInts);
+    } else {
+        CVelField aFields[6] = {CVelField(10, result.szTitle), 0, 0, 0, 0, 0};
+        for (int i = 0; i < nInts; ++i)
+            aFields[i + 1] = CVelField(&result.anInt[i]);
+        result.bTaken = ini.ParseMeasuredFields(pText, nLen, aFields, &result.nTitle);
+    }
+    return result;
+}
+
+// The values the comparison below splits: each with its line end after it
+// (LF, CR or a zero byte, as the reader hands values out) unless a case
+// says otherwise.
+std::vector<std::string> TitleAndIntsLines()
+{
+    std::vector<std::string> lines = {
+        "Face12 64 80 3 2", "NULL 0 0 0 0", "  \t Face1 \t 64\t80  3   2  ", "Face1", "Face1 64",
+        "", "   ", "\t", "Face1 +64 -80 +-3 -+2", "T 2147483647 2147483648 -2147483648 -2147483649",
+        "T 123456789 1234567890 0000000007 4294967297", "T 12abc x9 - +", "T 9\v5 6\f7 8",
+        "\vFace 1 2 3 4", "\fFace 1 2 3 4", "Face1 \v 2 3 4", "Fa\x01" "ce 1 2", "Face\x1F 1 2",
+        "\xC3\xE6\xBE\xDF" "12 64 80 3 2", "\xFF\xFE\xA0\x80 1 2 3 4", "T 1 2 3 4 5 6", "T 1 2 3 4 extra",
+        "Fa\0ce 1 2"s, "Face 1\0 2 3"s, "Face 1 2\0"s, "\0Face 1"s, "T 1 \0 3"s,
+        "T \xB3 1", "T 1\xB3 2", "T 1 2\x85 3 4",
+    };
+    // Titles of every length around a word's (1 to 20 bytes) and the cut
+    // at 255 bytes, ended by each byte that ends a field.
+    for (size_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 20, 254, 255, 256, 257, 300, 1100}) {
+        for (const char* pszEnd : {" 7 8", "\t7", "\v7", "\r", "", "\x01" "7 8"}) {
+            std::string strTitle(n, 't');
+            strTitle.back() = static_cast<char>(0xB5);
+            lines.push_back(strTitle + pszEnd);
+            lines.push_back("  " + strTitle + pszEnd);
+        }
+    }
+    // Every byte value inside the title, right after it and inside a number.
+    for (int ch = 0; ch < 256; ++ch) {
+        const std::string strByte(1, static_cast<char>(ch));
+        lines.push_back("Fa" + strByte + "ceFace 1 2");
+        lines.push_back("Face1234" + strByte + "5 6");
+        lines.push_back("T 1" + strByte + "2 3");
+        lines.push_back("T " + strByte + "12 3");
+    }
+    return lines;
+}
+
+// The split for the selection file's title and numbers gives what the
+// general split gives, byte for byte, for every value and number of fields.
+TEST(IniFields, TitleAndIntsSplitsAsTheGeneralSplit)
+{
+    int nCompared = 0;
+    for (const std::string& strLine : TitleAndIntsLines()) {
+        for (const char* pszAfter : {"\n", "\r\n", "\0"}) {
+            // The value, then a line end after it.
+            const std::string strText = strLine + std::string(pszAfter, std::max<size_t>(1, std::strlen(pszAfter)));
+            for (int nInts = 0; nInts <= 4; ++nInts) {
+                const int nLen = static_cast<int>(strLine.size());
+                EXPECT_EQ(SplitBoth(strText, nLen, nInts, true), SplitBoth(strText, nLen, nInts, false))
+                    << Shown(strText) << " with " << nInts << " numbers";
+                ++nCompared;
+            }
+        }
+        // The value cut one byte short, so that its own last byte follows.
+        if (strLine.size() > 1) {
+            const int nShort = static_cast<int>(strLine.size() - 1);
+            EXPECT_EQ(SplitBoth(strLine, nShort, 4, true), SplitBoth(strLine, nShort, 4, false))
+                << Shown(strLine) << " cut by one";
+        }
+    }
+    EXPECT_GT(nCompared, 3000);
+
+    // The results themselves, for a few values.
+    TitleAndInts result = SplitBoth("Face12 64 -80 +3 2\n", 18, 4, true);
+    EXPECT_TRUE(result.bTaken);
+    EXPECT_STREQ(result.szTitle, "Face12");
+    EXPECT_EQ(result.nTitle, 6u);
+    EXPECT_EQ(std::vector<int>(result.anInt, result.anInt + 4), (std::vector<int>{64, -80, 3, 2}));
+    result = SplitBoth(std::string(256, 'x') + " 5\n", 258, 4, true);
+    EXPECT_EQ(std::string(result.szTitle), std::string(255, 'x'));
+    EXPECT_EQ(result.nTitle, 255u);
+    EXPECT_EQ(std::vector<int>(result.anInt, result.anInt + 4), (std::vector<int>{5, -99, -99, -99}));
+    result = SplitBoth("Fa\0ce 1 2\n"s, 9, 4, true);
+    EXPECT_STREQ(result.szTitle, "Fa");
+    EXPECT_EQ(result.anInt[0], -99);
+    result = SplitBoth("  \n", 2, 4, true);
+    EXPECT_EQ(result.nTitle, 99u);
+    EXPECT_EQ(result.szTitle[0], '#');
+    EXPECT_FALSE(SplitBoth("", 0, 4, true).bTaken);
 }
 
 TEST(IniFields, ReadFieldsTakesTheNextDataLine)
