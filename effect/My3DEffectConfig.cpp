@@ -7,6 +7,8 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "base/VelIni.h"
 #include "base/VelLog.h"
@@ -232,6 +234,7 @@ void CMy3DEffectConfig::ReadTable(const char* pszFile, EffectTable& table)
     if (ini.IsEnd())
         return;
     const CVelString strTitleKey("Title");
+    std::string strName;   // a section's name, at most 63 bytes: no heap block of its own
     // Each name is offered first just after the one before: files list names
     // mostly in order, and then the insert costs two comparisons instead of a
     // search. The tree comes out the same either way.
@@ -239,19 +242,51 @@ void CMy3DEffectConfig::ReadTable(const char* pszFile, EffectTable& table)
     do {
         if (!ini.NextSection())
             return;
-        CVelString strName;
         if (!ini.GetTitle(strName)) {
             LogMsg("%s: read failed", pszFile);
             return;
         }
-        CMy3DEffectInfo info;
-        ini.GetString(strTitleKey, &info.strTitle);
-        ini.GetInt("OffsetX", &info.nOffsetX);
-        ini.GetInt("OffsetY", &info.nOffsetY);
-        ini.GetInt("OffsetZ", &info.nOffsetZ);
         EffectTable::const_iterator itHint = itLast == table.end() ? table.end() : std::next(itLast);
-        itLast = table.insert_or_assign(itHint, strName, info);
+        itLast = InsertSection(ini, strTitleKey, strName, itHint, table);
     } while (!ini.IsEnd());
+}
+
+EffectTable::iterator CMy3DEffectConfig::InsertSection(CVelIni& ini, const CVelString& strTitleKey,
+                                                       const std::string& strName,
+                                                       EffectTable::const_iterator itHint,
+                                                       EffectTable& table)
+{
+    // The entry is made in its node, its name built there once and its
+    // values read straight into it: no string is copied into the tree.
+    const size_t nBefore = table.size();
+    EffectTable::iterator it = table.emplace_hint(itHint, std::piecewise_construct,
+                                                  std::forward_as_tuple(strName), std::forward_as_tuple());
+    if (table.size() == nBefore) {
+        // The name is there already: the section's values replace its entry's.
+        CMy3DEffectInfo info;
+        ReadSectionValues(ini, strTitleKey, &info);
+        it->second = info;
+        return it;
+    }
+    try {
+        ReadSectionValues(ini, strTitleKey, &it->second);
+    } catch (...) {
+        table.erase(it);   // a section not read whole is not in the table
+        throw;
+    }
+    return it;
+}
+
+void CMy3DEffectConfig::ReadSectionValues(CVelIni& ini, const CVelString& strTitleKey,
+                                          CMy3DEffectInfo* pInfo)
+{
+    static const char kOffsetX[] = "OffsetX";
+    static const char kOffsetY[] = "OffsetY";
+    static const char kOffsetZ[] = "OffsetZ";
+    ini.GetString(strTitleKey, &pInfo->strTitle);
+    ini.GetIntInText(kOffsetX, sizeof(kOffsetX) - 1, &pInfo->nOffsetX);
+    ini.GetIntInText(kOffsetY, sizeof(kOffsetY) - 1, &pInfo->nOffsetY);
+    ini.GetIntInText(kOffsetZ, sizeof(kOffsetZ) - 1, &pInfo->nOffsetZ);
 }
 
 void CMy3DEffectConfig::LoadChangeList()

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/VelString.h"
+
+class CVelIni;
 
 // One entry of an effect table: the substitute name and the offsets.
 struct CMy3DEffectInfo {
@@ -86,6 +89,16 @@ public:
 private:
     static void             LoadTable(const char* pszFile, EffectTable& table);
     static void             ReadTable(const char* pszFile, EffectTable& table);
+    // Puts one section into the table as insert_or_assign(itHint, ...) would:
+    // a new entry, or the values of an entry of the same name replaced.
+    static EffectTable::iterator InsertSection(CVelIni& ini, const CVelString& strTitleKey,
+                                               const std::string& strName,
+                                               EffectTable::const_iterator itHint,
+                                               EffectTable& table);
+    // Reads the section's title and offsets into *pInfo (each one left as it
+    // is when the section lacks it).
+    static void             ReadSectionValues(CVelIni& ini, const CVelString& strTitleKey,
+                                              CMy3DEffectInfo* pInfo);
     void                    LoadChangeList();
 
     EffectTable             m_mapEffect[kTableCount];
