@@ -68,13 +68,13 @@ inline std::uint64_t MixWord(std::uint64_t h, std::uint64_t w)
     return h ^ (h >> 29);
 }
 
-// Returns the hash of a readable name: measured by strlen, then read a word
-// at a time within its length (never past its terminator).
-inline NameHash HashName(const char* pszName)
+// Returns the hash of the nLen bytes of a name, read a word at a time within
+// its length (never past its terminator).
+inline NameHash HashMeasuredName(const char* pszName, size_t nLen)
 {
     const std::uint64_t kHigh = 0x8080808080808080ULL;
     NameHash name;
-    name.nLen = std::strlen(pszName);
+    name.nLen = nLen;
     std::uint64_t h = 0x2545F4914F6CDD1DULL;
     std::uint64_t nAll = 0;   // every byte ORed in: its high bits tell a byte above 0x7F
     size_t i = 0;
@@ -91,6 +91,12 @@ inline NameHash HashName(const char* pszName)
     name.nHash = MixWord(h, nTail ^ (static_cast<std::uint64_t>(name.nLen) << 56));
     name.bHigh = (nAll & kHigh) != 0;
     return name;
+}
+
+// Returns the hash of a readable name, measured by strlen.
+inline NameHash HashName(const char* pszName)
+{
+    return HashMeasuredName(pszName, std::strlen(pszName));
 }
 
 // Returns whether the stored name holds the nLen bytes of pszName and then
@@ -121,7 +127,10 @@ void EffectNameIndex::Build(const EffectTable& table)
     }
     const size_t nMask = nSlots - 1;
     for (const EffectTable::value_type& entry : table) {
-        const NameHash name = HashName(entry.first.GetBuffer());
+        // A table's name holds no zero byte (a section name ends at the
+        // line's first), so its length is the one strlen gives.
+        const NameHash name = HashMeasuredName(entry.first.GetBuffer(),
+                                               static_cast<size_t>(entry.first.GetLength()));
         if (name.bHigh) {
             m_bHighNames = true;
             continue;
