@@ -191,8 +191,76 @@ bool EffectNameLess::operator()(ReadableEffectName a, const CVelString& b) const
     return CompareNames(b.GetBuffer(), a.psz) > 0;
 }
 
+EffectNodePool::~EffectNodePool()
+{
+    for (char* pBlock : m_vecBlocks)
+        ::operator delete(pBlock);
+}
+
+void* EffectNodePool::Allocate(size_t nBytes)
+{
+    if (m_nNodeBytes == 0)
+        m_nNodeBytes = nBytes;
+    if (nBytes != m_nNodeBytes)
+        return ::operator new(nBytes);
+    void* p = nullptr;
+    if (m_pFree != nullptr) {
+        p = m_pFree;
+        m_pFree = m_pFree->pNext;
+    } else {
+        if (m_pNext == m_pEnd)
+            AddBlock();
+        p = m_pNext;
+        m_pNext += m_nNodeBytes;
+    }
+    ++m_nLive;
+    return p;
+}
+
+void EffectNodePool::Deallocate(void* p, size_t nBytes)
+{
+    if (nBytes != m_nNodeBytes) {
+        ::operator delete(p);
+        return;
+    }
+    FreeNode* pNode = static_cast<FreeNode*>(p);
+    pNode->pNext = m_pFree;
+    m_pFree = pNode;
+    --m_nLive;
+}
+
+void EffectNodePool::ReleaseUnused()
+{
+    if (m_nLive != 0)
+        return;
+    for (char* pBlock : m_vecBlocks)
+        ::operator delete(pBlock);
+    std::vector<char*>().swap(m_vecBlocks);
+    m_pFree = nullptr;
+    m_pNext = nullptr;
+    m_pEnd = nullptr;
+    m_nBlockNodes = 16;
+}
+
+void EffectNodePool::AddBlock()
+{
+    // The list's room first: a block is never held by nothing.
+    if (m_vecBlocks.size() == m_vecBlocks.capacity())
+        m_vecBlocks.reserve(m_vecBlocks.empty() ? 8 : 2 * m_vecBlocks.size());
+    const size_t nBytes = m_nBlockNodes * m_nNodeBytes;
+    char* pBlock = static_cast<char*>(::operator new(nBytes));
+    m_vecBlocks.push_back(pBlock);
+    m_pNext = pBlock;
+    m_pEnd = pBlock + nBytes;
+    if (m_nBlockNodes < 1024)
+        m_nBlockNodes *= 2;
+}
+
 CMy3DEffectConfig::CMy3DEffectConfig()
-    : m_nMode(0), m_nChangeValue(-1), m_bLogAdded(0)
+    : m_mapEffect{EffectTable(EffectTable::allocator_type(&m_pool[0])),
+                  EffectTable(EffectTable::allocator_type(&m_pool[1])),
+                  EffectTable(EffectTable::allocator_type(&m_pool[2]))},
+      m_nMode(0), m_nChangeValue(-1), m_bLogAdded(0)
 {
     g_pEffectConfig = this;
 }
@@ -318,8 +386,10 @@ void CMy3DEffectConfig::Clear()
 {
     for (EffectNameIndex& index : m_index)
         index.Clear();
-    for (EffectTable& table : m_mapEffect)
-        table.clear();
+    for (int nTable = 0; nTable < kTableCount; ++nTable) {
+        m_mapEffect[nTable].clear();
+        m_pool[nTable].ReleaseUnused();
+    }
 }
 
 void CMy3DEffectConfig::SetMode(int nMode)
