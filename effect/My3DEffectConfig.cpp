@@ -311,7 +311,7 @@ void CMy3DEffectConfig::ReadTable(const char* pszFile, EffectTable& table)
     if (ini.IsEnd())
         return;
     const CVelString strTitleKey("Title");
-    std::string strName;   // a section's name, at most 63 bytes: no heap block of its own
+    std::string strName;   // each section's name in turn: its room is made once, not per section
     // Each name is offered first just after the one before: files list names
     // mostly in order, and then the insert costs two comparisons instead of a
     // search. The tree comes out the same either way.
