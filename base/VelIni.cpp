@@ -754,6 +754,41 @@ bool CVelIni::GetInt(const std::string& strKey, int* pValue)
     return true;
 }
 
+bool CVelIni::GetIntInText(const char* pKey, size_t nKey, int* pValue)
+{
+    if (nKey == 0) {
+        LogMsg("read %s key wrong!", m_szFileName);
+        return false;
+    }
+    if (pValue == nullptr || IsNoData())
+        return false;
+    size_t nValue = 0;
+    bool bFinal = false;
+    const char* p = FindValue(pKey, nKey, &nValue, &bFinal);
+    if (p == nullptr)
+        return false;
+    const size_t nKept = std::min(nValue, static_cast<size_t>(kValueBufSize - 1));
+    if (nKept == 0 && !bFinal) {
+        LogMsg("%s file format wrong!", m_szFileName);
+        return false;
+    }
+    // In place, the conversion stops where it would on GetInt's copy: the
+    // final line is followed by the text's terminator, and any other value
+    // by its line end (LF, CR or zero), which a conversion that has passed a
+    // byte above the blanks does not read as a digit. A value cut short, or
+    // one that may be nothing but blanks, is converted from a bounded copy.
+    if (nKept == nValue &&
+        (bFinal || static_cast<unsigned char>(p[nKept - 1]) > static_cast<unsigned char>(' '))) {
+        *pValue = VelAtoi(p);
+        return true;
+    }
+    char szValue[kValueBufSize];
+    std::memcpy(szValue, p, nKept);
+    szValue[nKept] = '\0';
+    *pValue = VelAtoi(szValue);
+    return true;
+}
+
 bool CVelIni::ReadLine(std::string& str)
 {
     int nLen = 0;

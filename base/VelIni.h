@@ -56,6 +56,10 @@ public:
     // the reader lives. The same results and messages as GetString.
     bool            GetStringView(const CVelString& strKey, const char** ppValue, int* pnLen);
     bool            GetInt(const std::string& strKey, int* pValue);
+    // GetInt of the nKey bytes at pKey, the number read where it stands in
+    // the loaded text (a copy only for a value cut short or ending in a blank):
+    // GetInt's results and messages.
+    bool            GetIntInText(const char* pKey, size_t nKey, int* pValue);
     bool            ReadLine(std::string& str);        // next data line, any section
     // Splits the next data line (or the ParseText text) into typed fields.
     bool            ReadFields(CVelField f0, CVelField f1 = 0, CVelField f2 = 0,

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "base/VelIni.h"
 #include "base/VelLog.h"
@@ -66,13 +68,13 @@ inline std::uint64_t MixWord(std::uint64_t h, std::uint64_t w)
     return h ^ (h >> 29);
 }
 
-// Returns the hash of a readable name: measured by strlen, then read a word
-// at a time within its length (never past its terminator).
-inline NameHash HashName(const char* pszName)
+// Returns the hash of the nLen bytes of a name, read a word at a time within
+// its length (never past its terminator).
+inline NameHash HashMeasuredName(const char* pszName, size_t nLen)
 {
     const std::uint64_t kHigh = 0x8080808080808080ULL;
     NameHash name;
-    name.nLen = std::strlen(pszName);
+    name.nLen = nLen;
     std::uint64_t h = 0x2545F4914F6CDD1DULL;
     std::uint64_t nAll = 0;   // every byte ORed in: its high bits tell a byte above 0x7F
     size_t i = 0;
@@ -89,6 +91,12 @@ inline NameHash HashName(const char* pszName)
     name.nHash = MixWord(h, nTail ^ (static_cast<std::uint64_t>(name.nLen) << 56));
     name.bHigh = (nAll & kHigh) != 0;
     return name;
+}
+
+// Returns the hash of a readable name, measured by strlen.
+inline NameHash HashName(const char* pszName)
+{
+    return HashMeasuredName(pszName, std::strlen(pszName));
 }
 
 // Returns whether the stored name holds the nLen bytes of pszName and then
@@ -119,7 +127,10 @@ void EffectNameIndex::Build(const EffectTable& table)
     }
     const size_t nMask = nSlots - 1;
     for (const EffectTable::value_type& entry : table) {
-        const NameHash name = HashName(entry.first.GetBuffer());
+        // A table's name holds no zero byte (a section name ends at the
+        // line's first), so its length is the one strlen gives.
+        const NameHash name = HashMeasuredName(entry.first.GetBuffer(),
+                                               static_cast<size_t>(entry.first.GetLength()));
         if (name.bHigh) {
             m_bHighNames = true;
             continue;
@@ -180,8 +191,76 @@ bool EffectNameLess::operator()(ReadableEffectName a, const CVelString& b) const
     return CompareNames(b.GetBuffer(), a.psz) > 0;
 }
 
+EffectNodePool::~EffectNodePool()
+{
+    for (char* pBlock : m_vecBlocks)
+        ::operator delete(pBlock);
+}
+
+void* EffectNodePool::Allocate(size_t nBytes)
+{
+    if (m_nNodeBytes == 0)
+        m_nNodeBytes = nBytes;
+    if (nBytes != m_nNodeBytes)
+        return ::operator new(nBytes);
+    void* p = nullptr;
+    if (m_pFree != nullptr) {
+        p = m_pFree;
+        m_pFree = m_pFree->pNext;
+    } else {
+        if (m_pNext == m_pEnd)
+            AddBlock();
+        p = m_pNext;
+        m_pNext += m_nNodeBytes;
+    }
+    ++m_nLive;
+    return p;
+}
+
+void EffectNodePool::Deallocate(void* p, size_t nBytes)
+{
+    if (nBytes != m_nNodeBytes) {
+        ::operator delete(p);
+        return;
+    }
+    FreeNode* pNode = static_cast<FreeNode*>(p);
+    pNode->pNext = m_pFree;
+    m_pFree = pNode;
+    --m_nLive;
+}
+
+void EffectNodePool::ReleaseUnused()
+{
+    if (m_nLive != 0)
+        return;
+    for (char* pBlock : m_vecBlocks)
+        ::operator delete(pBlock);
+    std::vector<char*>().swap(m_vecBlocks);
+    m_pFree = nullptr;
+    m_pNext = nullptr;
+    m_pEnd = nullptr;
+    m_nBlockNodes = 16;
+}
+
+void EffectNodePool::AddBlock()
+{
+    // The list's room first: a block is never held by nothing.
+    if (m_vecBlocks.size() == m_vecBlocks.capacity())
+        m_vecBlocks.reserve(m_vecBlocks.empty() ? 8 : 2 * m_vecBlocks.size());
+    const size_t nBytes = m_nBlockNodes * m_nNodeBytes;
+    char* pBlock = static_cast<char*>(::operator new(nBytes));
+    m_vecBlocks.push_back(pBlock);
+    m_pNext = pBlock;
+    m_pEnd = pBlock + nBytes;
+    if (m_nBlockNodes < 1024)
+        m_nBlockNodes *= 2;
+}
+
 CMy3DEffectConfig::CMy3DEffectConfig()
-    : m_nMode(0), m_nChangeValue(-1), m_bLogAdded(0)
+    : m_mapEffect{EffectTable(EffectTable::allocator_type(&m_pool[0])),
+                  EffectTable(EffectTable::allocator_type(&m_pool[1])),
+                  EffectTable(EffectTable::allocator_type(&m_pool[2]))},
+      m_nMode(0), m_nChangeValue(-1), m_bLogAdded(0)
 {
     g_pEffectConfig = this;
 }
@@ -232,6 +311,7 @@ void CMy3DEffectConfig::ReadTable(const char* pszFile, EffectTable& table)
     if (ini.IsEnd())
         return;
     const CVelString strTitleKey("Title");
+    std::string strName;   // each section's name in turn: its room is made once, not per section
     // Each name is offered first just after the one before: files list names
     // mostly in order, and then the insert costs two comparisons instead of a
     // search. The tree comes out the same either way.
@@ -239,19 +319,51 @@ void CMy3DEffectConfig::ReadTable(const char* pszFile, EffectTable& table)
     do {
         if (!ini.NextSection())
             return;
-        CVelString strName;
         if (!ini.GetTitle(strName)) {
             LogMsg("%s: read failed", pszFile);
             return;
         }
-        CMy3DEffectInfo info;
-        ini.GetString(strTitleKey, &info.strTitle);
-        ini.GetInt("OffsetX", &info.nOffsetX);
-        ini.GetInt("OffsetY", &info.nOffsetY);
-        ini.GetInt("OffsetZ", &info.nOffsetZ);
         EffectTable::const_iterator itHint = itLast == table.end() ? table.end() : std::next(itLast);
-        itLast = table.insert_or_assign(itHint, strName, info);
+        itLast = InsertSection(ini, strTitleKey, strName, itHint, table);
     } while (!ini.IsEnd());
+}
+
+EffectTable::iterator CMy3DEffectConfig::InsertSection(CVelIni& ini, const CVelString& strTitleKey,
+                                                       const std::string& strName,
+                                                       EffectTable::const_iterator itHint,
+                                                       EffectTable& table)
+{
+    // The entry is made in its node, its name built there once and its
+    // values read straight into it: no string is copied into the tree.
+    const size_t nBefore = table.size();
+    EffectTable::iterator it = table.emplace_hint(itHint, std::piecewise_construct,
+                                                  std::forward_as_tuple(strName), std::forward_as_tuple());
+    if (table.size() == nBefore) {
+        // The name is there already: the section's values replace its entry's.
+        CMy3DEffectInfo info;
+        ReadSectionValues(ini, strTitleKey, &info);
+        it->second = info;
+        return it;
+    }
+    try {
+        ReadSectionValues(ini, strTitleKey, &it->second);
+    } catch (...) {
+        table.erase(it);   // a section not read whole is not in the table
+        throw;
+    }
+    return it;
+}
+
+void CMy3DEffectConfig::ReadSectionValues(CVelIni& ini, const CVelString& strTitleKey,
+                                          CMy3DEffectInfo* pInfo)
+{
+    static const char kOffsetX[] = "OffsetX";
+    static const char kOffsetY[] = "OffsetY";
+    static const char kOffsetZ[] = "OffsetZ";
+    ini.GetString(strTitleKey, &pInfo->strTitle);
+    ini.GetIntInText(kOffsetX, sizeof(kOffsetX) - 1, &pInfo->nOffsetX);
+    ini.GetIntInText(kOffsetY, sizeof(kOffsetY) - 1, &pInfo->nOffsetY);
+    ini.GetIntInText(kOffsetZ, sizeof(kOffsetZ) - 1, &pInfo->nOffsetZ);
 }
 
 void CMy3DEffectConfig::LoadChangeList()
@@ -274,8 +386,10 @@ void CMy3DEffectConfig::Clear()
 {
     for (EffectNameIndex& index : m_index)
         index.Clear();
-    for (EffectTable& table : m_mapEffect)
-        table.clear();
+    for (int nTable = 0; nTable < kTableCount; ++nTable) {
+        m_mapEffect[nTable].clear();
+        m_pool[nTable].ReleaseUnused();
+    }
 }
 
 void CMy3DEffectConfig::SetMode(int nMode)

@@ -6,9 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/VelString.h"
+
+class CVelIni;
 
 // One entry of an effect table: the substitute name and the offsets.
 struct CMy3DEffectInfo {
@@ -37,7 +43,75 @@ struct EffectNameLess {
     bool operator()(ReadableEffectName a, const CVelString& b) const;
 };
 
-typedef std::map<CVelString, CMy3DEffectInfo, EffectNameLess> EffectTable;
+// The nodes of one table, carved from blocks of their own: a table is filled
+// once and emptied whole, so its nodes need no heap block each. Blocks grow
+// from 16 nodes, doubling up to 1,024; a freed node goes to a list that the
+// next node takes first; the blocks go back when the table is emptied.
+class EffectNodePool {
+public:
+                            EffectNodePool() = default;
+                            ~EffectNodePool();               // gives every block back
+                            EffectNodePool(const EffectNodePool&) = delete;
+    EffectNodePool&         operator=(const EffectNodePool&) = delete;
+
+    void*                   Allocate(size_t nBytes);         // a node; other sizes from the heap
+    void                    Deallocate(void* p, size_t nBytes);
+    void                    ReleaseUnused();                 // the blocks back once no node is live
+
+private:
+    struct FreeNode {
+        FreeNode* pNext;
+    };
+    void                    AddBlock();                      // room for the next nodes
+
+    std::vector<char*>      m_vecBlocks;
+    FreeNode*               m_pFree = nullptr;       // freed nodes, taken first
+    char*                   m_pNext = nullptr;       // the next unused node of the last block
+    char*                   m_pEnd = nullptr;        // the end of the last block
+    size_t                  m_nNodeBytes = 0;        // set by the first allocation
+    size_t                  m_nLive = 0;             // nodes handed out and not freed
+    size_t                  m_nBlockNodes = 16;      // nodes of the next block
+};
+
+// The allocator of a table's nodes: from its pool when it has one (a copy of
+// a table takes its nodes from the heap).
+template <class T>
+struct EffectNodeAllocator {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::false_type;
+    using propagate_on_container_swap = std::false_type;
+
+    EffectNodePool* pPool = nullptr;
+
+    EffectNodeAllocator() = default;
+    explicit EffectNodeAllocator(EffectNodePool* pNodePool) : pPool(pNodePool) {}
+    template <class U>
+    EffectNodeAllocator(const EffectNodeAllocator<U>& other) : pPool(other.pPool) {}
+
+    // n objects: one from the pool, more from the heap.
+    T* allocate(size_t n)
+    {
+        if (pPool != nullptr && n == 1)
+            return static_cast<T*>(pPool->Allocate(sizeof(T)));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (pPool != nullptr && n == 1)
+            pPool->Deallocate(p, sizeof(T));
+        else
+            ::operator delete(p);
+    }
+    EffectNodeAllocator select_on_container_copy_construction() const { return EffectNodeAllocator(); }
+    template <class U>
+    bool operator==(const EffectNodeAllocator<U>& other) const { return pPool == other.pPool; }
+    template <class U>
+    bool operator!=(const EffectNodeAllocator<U>& other) const { return pPool != other.pPool; }
+};
+
+typedef std::map<CVelString, CMy3DEffectInfo, EffectNameLess,
+                 EffectNodeAllocator<std::pair<const CVelString, CMy3DEffectInfo>>> EffectTable;
 
 // A hash index of a table's names in front of its tree. Names without bytes
 // above 0x7F compare byte by byte in the tree, so the index's entry for such
@@ -86,8 +160,19 @@ public:
 private:
     static void             LoadTable(const char* pszFile, EffectTable& table);
     static void             ReadTable(const char* pszFile, EffectTable& table);
+    // Puts one section into the table as insert_or_assign(itHint, ...) would:
+    // a new entry, or the values of an entry of the same name replaced.
+    static EffectTable::iterator InsertSection(CVelIni& ini, const CVelString& strTitleKey,
+                                               const std::string& strName,
+                                               EffectTable::const_iterator itHint,
+                                               EffectTable& table);
+    // Reads the section's title and offsets into *pInfo (each one left as it
+    // is when the section lacks it).
+    static void             ReadSectionValues(CVelIni& ini, const CVelString& strTitleKey,
+                                              CMy3DEffectInfo* pInfo);
     void                    LoadChangeList();
 
+    EffectNodePool          m_pool[kTableCount];        // the tables' nodes: outlives the tables
     EffectTable             m_mapEffect[kTableCount];
     EffectNameIndex         m_index[kTableCount];   // rebuilt by Load, emptied by Clear
     int                     m_nMode;
