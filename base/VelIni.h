@@ -114,6 +114,7 @@ private:
     // would give false.
     const char*     FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen);
     bool            IsNoData() const { return m_pCur == nullptr || m_pBuf == nullptr || m_nSize == 0; }
+    bool            GrowLines();   // more room in m_vecLine; false when out of memory
     // The common case of GetString's key, inline: a key without a zero byte
     // found with a value GetString gives. Its value as GetString cuts it; null
     // with *pbDecided true when no line has the key (GetString's false,
@@ -139,7 +140,12 @@ private:
     char                     m_szTitle[64];
     size_t                   m_nTitle;         // bytes of m_szTitle before its terminator
     int                      m_nMode;
-    std::vector<SectionLine> m_vecLine;
+    std::vector<SectionLine> m_vecLine;        // room for the section's lines: the first m_nLines are its lines
+    size_t                   m_nLines;
+    // The header line that ended the last section (where the cursor stands
+    // when the next NextSection starts), so it is not scanned twice.
+    const char*              m_pNextHeader;
+    iniscan::RawLine         m_nextHeaderLine;
 };
 
 inline bool CVelIni::HoldsNoZero(const char* p, size_t nLen)
@@ -158,7 +164,9 @@ inline bool CVelIni::HoldsNoZero(const char* p, size_t nLen)
 
 inline const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const
 {
-    for (const SectionLine& line : m_vecLine) {
+    const SectionLine* const pLines = m_vecLine.data();
+    for (size_t i = 0; i < m_nLines; ++i) {
+        const SectionLine& line = pLines[i];
         const char* p = iniscan::MatchKeyInLine(line.pFirst, static_cast<size_t>(line.pEnd - line.pFirst),
                                                 pKey, nKey);
         if (p == nullptr)
@@ -173,17 +181,20 @@ inline const char* CVelIni::FindCommonValue(const CVelString& strKey, size_t* pn
 {
     *pbDecided = false;
     const int nKeyLength = strKey.GetLength();
-    if (nKeyLength <= 0 || IsNoData())
+    if (nKeyLength <= 0)
         return nullptr;
     const char* pKey = strKey.GetBuffer();
     const size_t nKey = static_cast<size_t>(nKeyLength);
-    if (!HoldsNoZero(pKey, nKey))
-        return nullptr;
     size_t nValue = 0;
     bool bFinal = false;
+    // A key that matches a line's bytes holds no zero byte (a line holds
+    // none), and lines are collected only from a loaded text: a value found
+    // needs neither test. Without one, no line has the key unless the key
+    // holds a zero byte (then its bytes before that are the key) or no text
+    // is loaded.
     const char* p = FindValue(pKey, nKey, &nValue, &bFinal);
     if (p == nullptr) {
-        *pbDecided = true;
+        *pbDecided = !IsNoData() && HoldsNoZero(pKey, nKey);
         return nullptr;
     }
     if (nValue > static_cast<size_t>(iniscan::kMaxValueBytes))

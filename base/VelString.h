@@ -250,10 +250,11 @@ inline CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
     const bool bApart = nSrc + static_cast<std::uintptr_t>(nBytes) <= nDest ||
                         nDest + static_cast<std::uintptr_t>(nBytes) <= nSrc;
     if (bApart && !MayEndWithinLeadByte(lpsz, nLen) &&
-        (pData->nLength <= nLen || !SameBytes(pchDest, lpsz, nBytes))) {
+        (pData->nLength <= nLen || pchDest[nLen] != '\0' || !SameBytes(pchDest, lpsz, nBytes))) {
         // Equal text leaves the string as it is; where this text is no longer
         // than the new one, equal text is the same length, and copying it
-        // leaves the same bytes: no compare first.
+        // leaves the same bytes: no compare first. A longer text can equal
+        // the new one only where it holds a zero byte at the new length.
         CopyApart(pchDest, lpsz, nLen);
         pchDest[nLen] = '\0';
         pData->nLength = nLen;
