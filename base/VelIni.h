@@ -212,10 +212,13 @@ inline bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
         bool bDecided = false;
         const char* p = FindCommonValue(strKey, &nValue, &bDecided);
         if (p != nullptr) {
-            // The value is assigned in place: the byte after it stands in for
-            // the terminator of a copy while the string takes it, then is put
+            // A short value is copied straight from the text. Otherwise it
+            // is assigned in place: the byte after it stands in for the
+            // terminator of a copy while the string takes it, then is put
             // back. The text is the reader's own and holds no zero byte
             // before that one.
+            if (pValue->TryAssignMeasured(p, static_cast<int>(nValue)))
+                return true;
             char* pValueText = m_pBuf + (p - m_pBuf);
             const char chAfter = pValueText[nValue];
             pValueText[nValue] = '\0';
