@@ -574,14 +574,6 @@ int CVelIni::GetLineCount() const
     return static_cast<int>(m_nLines);
 }
 
-bool CVelIni::GetTitle(std::string& str) const
-{
-    if (m_szTitle[0] == '\0')
-        return false;
-    str.assign(m_szTitle, m_nTitle);
-    return true;
-}
-
 bool CVelIni::GetTitle(CVelString& str) const
 {
     if (m_szTitle[0] == '\0')

@@ -205,6 +205,19 @@ inline const char* CVelIni::FindCommonValue(const CVelString& strKey, size_t* pn
     return p;
 }
 
+inline bool CVelIni::GetTitle(std::string& str) const
+{
+    if (m_szTitle[0] == '\0')
+        return false;
+    // A name as long as the string's text (names in a row often are) takes
+    // only its bytes: no call into the string's assign.
+    if (str.size() == m_nTitle)
+        std::memcpy(str.data(), m_szTitle, m_nTitle);
+    else
+        str.assign(m_szTitle, m_nTitle);
+    return true;
+}
+
 inline bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
 {
     if (pValue != nullptr) {
