@@ -464,11 +464,6 @@ void CVelIni::FreeText()
     m_datFile.Close();
 }
 
-bool CVelIni::IsEnd() const
-{
-    return (m_pCur - m_pBuf) >= m_nSize;
-}
-
 const char* CVelIni::GetLine(int* pnLen, bool bRaw)
 {
     if (m_nMode == 2) {

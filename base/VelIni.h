@@ -39,7 +39,7 @@ public:
     // Loads the file whole: ".ini" and ".ani" plain, ".dat" unscrambled; with
     // bTryAltForms also the name with ".ini" or ".dat" appended.
     bool            Open(const char* pszFile, bool bTryAltForms = false);
-    bool            IsEnd() const;                     // the cursor reached the end
+    bool            IsEnd() const { return (m_pCur - m_pBuf) >= m_nSize; }   // the cursor reached the end
     size_t          GetTextBytes() const { return m_nSize > 0 ? static_cast<size_t>(m_nSize) : 0; }   // of the loaded text
     size_t          GetReadBytes() const { return m_pCur != nullptr ? static_cast<size_t>(m_pCur - m_pBuf) : 0; }   // behind the cursor
     bool            NextSection();                     // collects the next section
