@@ -182,6 +182,31 @@ TEST(IniSections, LinesReadBetweenSectionsMoveTheNextSectionOn)
     EXPECT_FALSE(ini.NextSection());
 }
 
+// A section of more lines than the reader first makes room for keeps every
+// one, and a later, shorter section only its own.
+TEST(IniSections, SectionsOfManyLinesKeepThemAll)
+{
+    std::string strText = "[many]\n";
+    for (int i = 0; i < 100; ++i)
+        strText += "k" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+    strText += "[few]\nk1=w\n";
+    CVelIni ini;
+    ASSERT_TRUE(OpenText(ini, strText));
+    ASSERT_TRUE(ini.NextSection());
+    EXPECT_EQ(ini.GetLineCount(), 100);
+    CVelString strValue;
+    for (int i : { 0, 15, 16, 17, 63, 99 }) {
+        const std::string strKey = "k" + std::to_string(i);
+        ASSERT_TRUE(ini.GetString(CVelString(strKey.c_str()), &strValue)) << strKey;
+        EXPECT_STREQ(strValue.GetBuffer(), ("v" + std::to_string(i)).c_str());
+    }
+    ASSERT_TRUE(ini.NextSection());
+    EXPECT_EQ(ini.GetLineCount(), 1);
+    EXPECT_TRUE(ini.GetString(CVelString("k1"), &strValue));
+    EXPECT_STREQ(strValue.GetBuffer(), "w");
+    EXPECT_FALSE(ini.GetString(CVelString("k99"), &strValue));
+}
+
 TEST(IniKeys, MatchByteForByteBeforeTheEqualsSign)
 {
     struct Case { const char* pszName; std::string strText; bool bFound; std::string strValue; };
