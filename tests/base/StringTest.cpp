@@ -324,7 +324,7 @@ TEST(CVelStringShare, TryAssignMeasuredAssignsAsOperatorAssignOrLeavesTheString)
         { "lead tail", [](CVelString& s, CVelString&) { s = "hi\x81"; } },
     };
     const char* const aTexts[] = { "", "hi", "shared", "a long", "a text longer than the old",
-                                   "hi\x82", "\xC3\xE6" "a long old text", "h\xB6" };
+                                   "hi\x82", ("\xC3\xE6" "a long old text"), "h\xB6" };
     int nTaken = 0;
     for (const Start& start : starts) {
         for (const char* pszText : aTexts) {
