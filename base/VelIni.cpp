@@ -388,7 +388,8 @@ void SplitTitleAndInts(const char* p, const char* pEnd, char* pszTitle, size_t* 
 
 CVelIni::CVelIni()
     : m_fp(nullptr), m_pBuf(nullptr), m_pCur(nullptr), m_pLastLine(nullptr),
-      m_pszText(nullptr), m_pLineBuf(nullptr), m_nSize(0), m_nTitle(0), m_nMode(0)
+      m_pszText(nullptr), m_pLineBuf(nullptr), m_nSize(0), m_nTitle(0), m_nMode(0), m_nLines(0),
+      m_pNextHeader(nullptr), m_nextHeaderLine()
 {
     m_szFileName[0] = '\0';
     m_szTitle[0]    = '\0';
@@ -513,6 +514,7 @@ void CVelIni::AcceptText(int nSize)
     m_nSize       = nSize;
     m_pCur        = m_pBuf;
     m_pLastLine   = m_pBuf + nSize;
+    m_pNextHeader = nullptr;
 }
 
 void CVelIni::FreeText()
@@ -531,12 +533,9 @@ void CVelIni::FreeText()
     m_szTitle[0] = '\0';
     m_nTitle    = 0;
     m_vecLine.clear();
+    m_nLines    = 0;
+    m_pNextHeader = nullptr;
     m_datFile.Close();
-}
-
-bool CVelIni::IsEnd() const
-{
-    return (m_pCur - m_pBuf) >= m_nSize;
 }
 
 const char* CVelIni::GetLine(int* pnLen, bool bRaw)
@@ -566,14 +565,26 @@ bool CVelIni::NextSection()
 {
     if (IsNoData())
         return false;
-    m_vecLine.clear();
+    m_nLines = 0;
 
     const char* const pTextEnd = m_pBuf + m_nSize;
     RawLine line;
-    do {
-        if (!NextDataLine(m_pCur, pTextEnd, &m_pLastLine, &line))
-            return false;
-    } while (!IsHeader(line.pFirst, line.nLen));
+    if (m_pCur == m_pNextHeader) {
+        // The header that ended the last section, as its scan then found it;
+        // scanned again from here it would move the cursor so.
+        line = m_nextHeaderLine;
+        if (line.pNext == nullptr) {
+            m_pLastLine = m_pCur;
+            m_pCur = pTextEnd;
+        } else {
+            m_pCur = line.pNext;
+        }
+    } else {
+        do {
+            if (!NextDataLine(m_pCur, pTextEnd, &m_pLastLine, &line))
+                return false;
+        } while (!IsHeader(line.pFirst, line.nLen));
+    }
 
     size_t nSize = static_cast<size_t>(line.nLen);
     ASSERT(sizeof(m_szTitle) > nSize - 2);
@@ -585,38 +596,51 @@ bool CVelIni::NextSection()
     m_szTitle[nName] = '\0';
     m_nTitle = nName;   // a line holds no zero byte: the name has none either
 
-    // The cursor stays in a local while the section's lines are collected.
+    // The cursor and the lines stay in locals while the section's lines are
+    // collected; each line goes into room made ahead.
     const char* pCur = m_pCur;
+    size_t nLines = 0;
+    SectionLine* pLines = m_vecLine.data();
+    size_t nRoom = m_vecLine.size();
     while (NextDataLine(pCur, pTextEnd, &m_pLastLine, &line)) {
         if (IsHeader(line.pFirst, line.nLen)) {
             // The next NextSection starts with this header.
             pCur = line.pFirst;
+            m_pNextHeader = pCur;
+            m_nextHeaderLine = line;
             break;
         }
-        try {
-            m_vecLine.push_back(SectionLine{ line.pFirst, line.pEnd });
-        } catch (const std::bad_alloc&) {
-            VelNoteAllocFailure();
-            m_vecLine.clear();   // out of memory: the section cannot be collected
-            m_pCur = pCur;
-            return false;
+        if (nLines == nRoom) {
+            m_nLines = nLines;
+            if (!GrowLines()) {
+                m_nLines = 0;   // out of memory: the section cannot be collected
+                m_pCur = pCur;
+                return false;
+            }
+            pLines = m_vecLine.data();
+            nRoom = m_vecLine.size();
         }
+        pLines[nLines++] = SectionLine{ line.pFirst, line.pEnd };
     }
+    m_nLines = nLines;
     m_pCur = pCur;
+    return true;
+}
+
+bool CVelIni::GrowLines()
+{
+    try {
+        m_vecLine.resize(std::max<size_t>(16, 2 * m_vecLine.size()));
+    } catch (const std::bad_alloc&) {
+        VelNoteAllocFailure();
+        return false;
+    }
     return true;
 }
 
 int CVelIni::GetLineCount() const
 {
-    return static_cast<int>(m_vecLine.size());
-}
-
-bool CVelIni::GetTitle(std::string& str) const
-{
-    if (m_szTitle[0] == '\0')
-        return false;
-    str.assign(m_szTitle, m_nTitle);
-    return true;
+    return static_cast<int>(m_nLines);
 }
 
 bool CVelIni::GetTitle(CVelString& str) const

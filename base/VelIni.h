@@ -39,7 +39,7 @@ public:
     // Loads the file whole: ".ini" and ".ani" plain, ".dat" unscrambled; with
     // bTryAltForms also the name with ".ini" or ".dat" appended.
     bool            Open(const char* pszFile, bool bTryAltForms = false);
-    bool            IsEnd() const;                     // the cursor reached the end
+    bool            IsEnd() const { return (m_pCur - m_pBuf) >= m_nSize; }   // the cursor reached the end
     size_t          GetTextBytes() const { return m_nSize > 0 ? static_cast<size_t>(m_nSize) : 0; }   // of the loaded text
     size_t          GetReadBytes() const { return m_pCur != nullptr ? static_cast<size_t>(m_pCur - m_pBuf) : 0; }   // behind the cursor
     bool            NextSection();                     // collects the next section
@@ -124,6 +124,7 @@ private:
     // would give false.
     const char*     FindString(const CVelString& strKey, int nKeyLength, size_t* pnLen);
     bool            IsNoData() const { return m_pCur == nullptr || m_pBuf == nullptr || m_nSize == 0; }
+    bool            GrowLines();   // more room in m_vecLine; false when out of memory
     // The common case of GetString's key, inline: a key without a zero byte
     // found with a value GetString gives. Its value as GetString cuts it; null
     // with *pbDecided true when no line has the key (GetString's false,
@@ -149,7 +150,12 @@ private:
     char                     m_szTitle[64];
     size_t                   m_nTitle;         // bytes of m_szTitle before its terminator
     int                      m_nMode;
-    std::vector<SectionLine> m_vecLine;
+    std::vector<SectionLine> m_vecLine;        // room for the section's lines: the first m_nLines are its lines
+    size_t                   m_nLines;
+    // The header line that ended the last section (where the cursor stands
+    // when the next NextSection starts), so it is not scanned twice.
+    const char*              m_pNextHeader;
+    iniscan::RawLine         m_nextHeaderLine;
 };
 
 inline bool CVelIni::HoldsNoZero(const char* p, size_t nLen)
@@ -168,7 +174,9 @@ inline bool CVelIni::HoldsNoZero(const char* p, size_t nLen)
 
 inline const char* CVelIni::FindValue(const char* pKey, size_t nKey, size_t* pnLen, bool* pbFinal) const
 {
-    for (const SectionLine& line : m_vecLine) {
+    const SectionLine* const pLines = m_vecLine.data();
+    for (size_t i = 0; i < m_nLines; ++i) {
+        const SectionLine& line = pLines[i];
         const char* p = iniscan::MatchKeyInLine(line.pFirst, static_cast<size_t>(line.pEnd - line.pFirst),
                                                 pKey, nKey);
         if (p == nullptr)
@@ -183,17 +191,20 @@ inline const char* CVelIni::FindCommonValue(const CVelString& strKey, size_t* pn
 {
     *pbDecided = false;
     const int nKeyLength = strKey.GetLength();
-    if (nKeyLength <= 0 || IsNoData())
+    if (nKeyLength <= 0)
         return nullptr;
     const char* pKey = strKey.GetBuffer();
     const size_t nKey = static_cast<size_t>(nKeyLength);
-    if (!HoldsNoZero(pKey, nKey))
-        return nullptr;
     size_t nValue = 0;
     bool bFinal = false;
+    // A key that matches a line's bytes holds no zero byte (a line holds
+    // none), and lines are collected only from a loaded text: a value found
+    // needs neither test. Without one, no line has the key unless the key
+    // holds a zero byte (then its bytes before that are the key) or no text
+    // is loaded.
     const char* p = FindValue(pKey, nKey, &nValue, &bFinal);
     if (p == nullptr) {
-        *pbDecided = true;
+        *pbDecided = !IsNoData() && HoldsNoZero(pKey, nKey);
         return nullptr;
     }
     if (nValue > static_cast<size_t>(iniscan::kMaxValueBytes))
@@ -204,6 +215,19 @@ inline const char* CVelIni::FindCommonValue(const CVelString& strKey, size_t* pn
     return p;
 }
 
+inline bool CVelIni::GetTitle(std::string& str) const
+{
+    if (m_szTitle[0] == '\0')
+        return false;
+    // A name as long as the string's text (names in a row often are) takes
+    // only its bytes: no call into the string's assign.
+    if (str.size() == m_nTitle)
+        std::memcpy(str.data(), m_szTitle, m_nTitle);
+    else
+        str.assign(m_szTitle, m_nTitle);
+    return true;
+}
+
 inline bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
 {
     if (pValue != nullptr) {
@@ -211,10 +235,13 @@ inline bool CVelIni::GetString(const CVelString& strKey, CVelString* pValue)
         bool bDecided = false;
         const char* p = FindCommonValue(strKey, &nValue, &bDecided);
         if (p != nullptr) {
-            // The value is assigned in place: the byte after it stands in for
-            // the terminator of a copy while the string takes it, then is put
+            // A short value is copied straight from the text. Otherwise it
+            // is assigned in place: the byte after it stands in for the
+            // terminator of a copy while the string takes it, then is put
             // back. The text is the reader's own and holds no zero byte
             // before that one.
+            if (pValue->TryAssignMeasured(p, static_cast<int>(nValue)))
+                return true;
             char* pValueText = m_pBuf + (p - m_pBuf);
             const char chAfter = pValueText[nValue];
             pValueText[nValue] = '\0';

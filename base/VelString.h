@@ -36,6 +36,11 @@ public:
     // without a zero, then the terminator. Neither tested nor measured again;
     // a short text into a block of the string's own is taken inline.
     CVelString&         AssignMeasured(const char* lpsz, int nLen);
+    // AssignMeasured of nLen bytes without a zero that need no terminator
+    // after them, where it is done inline (a short text, apart from this
+    // string, into a block of its own with room, no compare through the code
+    // page); false, the string untouched, where AssignMeasured must do it.
+    bool                TryAssignMeasured(const char* pText, int nLen);
 
                         operator const char*() const { return m_pchData; }
     const char*         GetBuffer() const { return m_pchData; } // the text, never null
@@ -229,6 +234,29 @@ inline CVelString::~CVelString()
         DeleteData(Header());
 }
 
+inline bool CVelString::TryAssignMeasured(const char* pText, int nLen)
+{
+    CVelStringHeader* pData = Header();
+    if (nLen > kInlineAssignLength || platform::AtomicPeek(&pData->nRefs) != 1 || nLen > pData->nAllocLength)
+        return false;
+    char* pchDest = m_pchData;
+    const std::uintptr_t nSrc = reinterpret_cast<std::uintptr_t>(pText);
+    const std::uintptr_t nDest = reinterpret_cast<std::uintptr_t>(pchDest);
+    const std::uintptr_t nBytes = static_cast<std::uintptr_t>(nLen) + 1;   // with this string's terminator
+    if (!(nSrc + nBytes <= nDest || nDest + nBytes <= nSrc) || MayEndWithinLeadByte(pText, nLen))
+        return false;
+    // What AssignMeasured does on this path, the new text's terminator taken
+    // as read: a text no longer than the new one is copied over (equal text
+    // leaves the same bytes); a longer one is equal text, left as it is,
+    // only with a zero byte at the new length and the same bytes before.
+    if (pData->nLength > nLen && pchDest[nLen] == '\0' && SameBytes(pchDest, pText, nLen))
+        return true;
+    CopyApart(pchDest, pText, nLen);
+    pchDest[nLen] = '\0';
+    pData->nLength = nLen;
+    return true;
+}
+
 // A short text into a block of this string's own with room: compared and
 // copied inline. Equal text (the same bytes through the terminator) leaves
 // the string as it is, as the compare does. Two texts that differ can compare
@@ -250,10 +278,11 @@ inline CVelString& CVelString::AssignMeasured(const char* lpsz, int nLen)
     const bool bApart = nSrc + static_cast<std::uintptr_t>(nBytes) <= nDest ||
                         nDest + static_cast<std::uintptr_t>(nBytes) <= nSrc;
     if (bApart && !MayEndWithinLeadByte(lpsz, nLen) &&
-        (pData->nLength <= nLen || !SameBytes(pchDest, lpsz, nBytes))) {
+        (pData->nLength <= nLen || pchDest[nLen] != '\0' || !SameBytes(pchDest, lpsz, nBytes))) {
         // Equal text leaves the string as it is; where this text is no longer
         // than the new one, equal text is the same length, and copying it
-        // leaves the same bytes: no compare first.
+        // leaves the same bytes: no compare first. A longer text can equal
+        // the new one only where it holds a zero byte at the new length.
         CopyApart(pchDest, lpsz, nLen);
         pchDest[nLen] = '\0';
         pData->nLength = nLen;

@@ -149,6 +149,66 @@ TEST(IniSections, TitleGoesIntoBothStringTypes)
     EXPECT_STREQ(vstr.GetBuffer(), "Fire");
 }
 
+// One string takes the name of every section in turn, whether or not the
+// name is as long as the one before.
+TEST(IniSections, OneStringTakesEachTitleInTurn)
+{
+    CVelIni ini;
+    ASSERT_TRUE(OpenText(ini, "[ab]\n[cd]\nk=1\n[e]\n[fgh]\n[xyz]\n[]\n[ij]\n"));
+    std::string str = "??";
+    std::vector<std::string> titles;
+    for (int i = 0; i < 20 && ini.NextSection(); ++i)
+        titles.push_back(ini.GetTitle(str) ? str : "-" + str);
+    EXPECT_EQ(titles, (std::vector<std::string>{ "ab", "cd", "e", "fgh", "xyz", "-xyz", "ij" }));
+}
+
+// A section's walk stops at the next header, which the next NextSection
+// takes; lines read in between move the cursor past it, and the section
+// after them is the next one.
+TEST(IniSections, LinesReadBetweenSectionsMoveTheNextSectionOn)
+{
+    CVelIni ini;
+    ASSERT_TRUE(OpenText(ini, "[a]\nx=1\n  [b]\ny=2\n[c]\nz=3\nw=4\n[d]"));
+    std::string strTitle;
+    ASSERT_TRUE(ini.NextSection() && ini.GetTitle(strTitle));
+    EXPECT_EQ(strTitle, "a");
+    std::string strLine;
+    ASSERT_TRUE(ini.ReadLine(strLine));
+    EXPECT_EQ(strLine, "[b]");
+    ASSERT_TRUE(ini.NextSection() && ini.GetTitle(strTitle));
+    EXPECT_EQ(strTitle, "c");
+    EXPECT_EQ(ini.GetLineCount(), 2);
+    ASSERT_TRUE(ini.NextSection() && ini.GetTitle(strTitle));   // the final line, without a line end
+    EXPECT_EQ(strTitle, "d");
+    EXPECT_EQ(ini.GetLineCount(), 0);
+    EXPECT_FALSE(ini.NextSection());
+}
+
+// A section of more lines than the reader first makes room for keeps every
+// one, and a later, shorter section only its own.
+TEST(IniSections, SectionsOfManyLinesKeepThemAll)
+{
+    std::string strText = "[many]\n";
+    for (int i = 0; i < 100; ++i)
+        strText += "k" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+    strText += "[few]\nk1=w\n";
+    CVelIni ini;
+    ASSERT_TRUE(OpenText(ini, strText));
+    ASSERT_TRUE(ini.NextSection());
+    EXPECT_EQ(ini.GetLineCount(), 100);
+    CVelString strValue;
+    for (int i : { 0, 15, 16, 17, 63, 99 }) {
+        const std::string strKey = "k" + std::to_string(i);
+        ASSERT_TRUE(ini.GetString(CVelString(strKey.c_str()), &strValue)) << strKey;
+        EXPECT_STREQ(strValue.GetBuffer(), ("v" + std::to_string(i)).c_str());
+    }
+    ASSERT_TRUE(ini.NextSection());
+    EXPECT_EQ(ini.GetLineCount(), 1);
+    EXPECT_TRUE(ini.GetString(CVelString("k1"), &strValue));
+    EXPECT_STREQ(strValue.GetBuffer(), "w");
+    EXPECT_FALSE(ini.GetString(CVelString("k99"), &strValue));
+}
+
 TEST(IniKeys, MatchByteForByteBeforeTheEqualsSign)
 {
     struct Case { const char* pszName; std::string strText; bool bFound; std::string strValue; };

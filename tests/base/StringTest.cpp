@@ -278,6 +278,86 @@ TEST(CVelStringShare, AssignMeasuredOfEveryLengthLeavesWhatAssigningLeaves)
     EXPECT_TRUE(Logged().empty());
 }
 
+// TryAssignMeasured takes a text that is not terminated (here the byte after
+// it is "#"): where it says it assigned, the string holds what operator= of
+// the terminated text leaves; where it says no, the string is untouched.
+// Over the starting states of the test above and every length into a block
+// with room, where it must take the text itself.
+TEST(CVelStringShare, TryAssignMeasuredAssignsAsOperatorAssignOrLeavesTheString)
+{
+    struct State {
+        std::string strText;   // GetLength bytes
+        int         nCapacity;
+        int         nRefs;
+    };
+    auto stateOf = [](const CVelString& str) {
+        return State{ std::string(Chars(str), static_cast<size_t>(str.GetLength())), str.GetCapacity(),
+                      str.GetData()->nRefs };
+    };
+    auto check = [&stateOf](CVelString& tried, CVelString& assigned, const std::string& strNew,
+                            const std::string& strCase) {
+        const State before = stateOf(tried);
+        const std::string strUnterminated = strNew + "#";
+        const bool bTaken = tried.TryAssignMeasured(strUnterminated.data(), static_cast<int>(strNew.size()));
+        assigned = strNew.c_str();
+        const State after = stateOf(tried);
+        const State expected = bTaken ? stateOf(assigned) : before;
+        EXPECT_EQ(after.strText, expected.strText) << strCase << (bTaken ? " taken" : " refused");
+        EXPECT_EQ(after.nCapacity, expected.nCapacity) << strCase;
+        EXPECT_EQ(after.nRefs, expected.nRefs) << strCase;
+        EXPECT_EQ(Chars(tried)[tried.GetLength()], '\0') << strCase;
+        return bTaken;
+    };
+
+    // Each start prepares a string and, for "shared", another that shares its block.
+    struct Start { const char* pszName; std::function<void(CVelString&, CVelString&)> prepare; };
+    const Start starts[] = {
+        { "empty", [](CVelString&, CVelString&) {} },
+        { "room", [](CVelString& s, CVelString&) { s = "a long old text"; } },
+        { "small", [](CVelString& s, CVelString&) { s = "ab"; } },
+        { "shared", [](CVelString& s, CVelString& other) { s = "shared"; other = s; } },
+        { "hidden tail", [](CVelString& s, CVelString&) {
+              char* p = s.GetWriteBuffer(5);
+              std::memcpy(p, "hi\0xy", 5);
+              s.CommitBuffer(5);
+          } },
+        { "lead tail", [](CVelString& s, CVelString&) { s = "hi\x81"; } },
+    };
+    const char* const aTexts[] = { "", "hi", "shared", "a long", "a text longer than the old",
+                                   "hi\x82", ("\xC3\xE6" "a long old text"), "h\xB6" };
+    int nTaken = 0;
+    for (const Start& start : starts) {
+        for (const char* pszText : aTexts) {
+            CVelString tried, assigned, triedSharer, assignedSharer;
+            start.prepare(tried, triedSharer);
+            start.prepare(assigned, assignedSharer);
+            nTaken += check(tried, assigned, pszText, std::string(start.pszName) + " <- \"" + pszText + "\"");
+        }
+    }
+    // A shorter text over a longer one in a block of its own is the common
+    // case: it must be taken, not only left to AssignMeasured.
+    {
+        CVelString tried("a long old text"), assigned("a long old text");
+        EXPECT_TRUE(check(tried, assigned, "a long", "room <- a long"));
+    }
+    EXPECT_GT(nTaken, 0);
+
+    const std::string strPattern = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-";
+    const std::string strLong = strPattern + strPattern;
+    for (size_t nOld = 0; nOld <= 70; nOld += 3) {
+        for (size_t nNew = 0; nNew <= 66; ++nNew) {
+            CVelString tried(std::string(70, 'r').c_str());
+            CVelString assigned(std::string(70, 'r').c_str());
+            tried = strLong.substr(0, nOld).c_str();
+            assigned = strLong.substr(0, nOld).c_str();
+            const std::string strCase = std::to_string(nOld) + " <- " + std::to_string(nNew);
+            const bool bTaken = check(tried, assigned, strLong.substr(1, nNew), strCase);
+            EXPECT_EQ(bTaken, nNew <= 64) << strCase;   // the inline limit
+        }
+    }
+    EXPECT_TRUE(Logged().empty());
+}
+
 TEST(CVelStringShare, StandardStringIsTakenUpToItsFirstZero)
 {
     CVelString s(std::string("ab\0cd", 5));
