@@ -11,6 +11,7 @@
 
 #include <vellogic/VelLogic.h>
 
+#include "base/ShortCopy.h"
 #include "base/VelIni.h"
 #include "base/VelLog.h"
 #include "base/VelMemory.h"
@@ -144,24 +145,6 @@ inline bool SameText(std::string_view a, std::string_view b)
     return true;
 }
 
-// Copies a text's nLen bytes (1 to 255; a title or group is short) without
-// a call: eight at a time, the last eight overlapping, all within both.
-inline void CopyText(char* pDest, const char* pText, size_t nLen)
-{
-    if (nLen < 8) {
-        for (size_t i = 0; i < nLen; ++i)
-            pDest[i] = pText[i];
-        return;
-    }
-    std::uint64_t w;
-    for (size_t i = 0; i + 8 < nLen; i += 8) {
-        std::memcpy(&w, pText + i, sizeof(w));
-        std::memcpy(pDest + i, &w, sizeof(w));
-    }
-    std::memcpy(&w, pText + nLen - 8, sizeof(w));
-    std::memcpy(pDest + nLen - 8, &w, sizeof(w));
-}
-
 // Returns the key "Ani%d" of a mode's value, made once per process.
 const CVelString& SelectionKey(int nMode)
 {
@@ -224,7 +207,7 @@ std::uint32_t AniTextPool::Add(std::string_view str)
     }
     char* p = m_pFree;
     p[0] = static_cast<char>(static_cast<unsigned char>(nLen));
-    CopyText(p + 1, str.data(), nLen);
+    VelCopyShort(p + 1, str.data(), nLen);
     p[nLen + 1] = '\0';
     m_pFree += nNeed;
     m_nFree -= nNeed;

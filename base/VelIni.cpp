@@ -2,6 +2,7 @@
 // section, key, line or typed field. Lines and fields are bytes of the
 // multibyte code page; nothing is decoded.
 #include "base/VelIni.h"
+#include "base/ShortCopy.h"
 #include "base/VelIniScan.h"
 
 #include <algorithm>
@@ -174,24 +175,6 @@ inline bool EndsField(char ch)
     return n <= ' ' && ((std::uint64_t(0x100003E01) >> n) & 1) != 0;
 }
 
-// Copies a field's nLen bytes (1 to 255) to a destination of its own:
-// eight at a time, the last eight overlapping, all within both.
-inline void CopyField(char* pDest, const char* pField, size_t nLen)
-{
-    if (nLen < 8) {
-        for (size_t i = 0; i < nLen; ++i)
-            pDest[i] = pField[i];
-        return;
-    }
-    std::uint64_t w;
-    for (size_t i = 0; i + 8 < nLen; i += 8) {
-        std::memcpy(&w, pField + i, sizeof(w));
-        std::memcpy(pDest + i, &w, sizeof(w));
-    }
-    std::memcpy(&w, pField + nLen - 8, sizeof(w));
-    std::memcpy(pDest + nLen - 8, &w, sizeof(w));
-}
-
 // Stores a field of nLen bytes at pField, which the next byte ends (white
 // space or zero), without copying it first where the conversion stops at
 // that byte by itself. Converts exactly what StoreField converts from the
@@ -215,7 +198,7 @@ void StoreFieldInPlace(const CVelField& field, const char* pField, size_t nLen)
         *static_cast<int*>(field.pDest) = VelAtoi(pField);
         break;
     case 10:
-        CopyField(static_cast<char*>(field.pDest), pField, nLen);
+        VelCopyShort(static_cast<char*>(field.pDest), pField, nLen);
         static_cast<char*>(field.pDest)[nLen] = '\0';
         break;
     case 11:
@@ -364,7 +347,7 @@ void SplitTitleAndInts(const char* p, const char* pEnd, char* pszTitle, size_t* 
     p = FindFieldEnd(p, pEnd);
     const size_t nStored = std::min(static_cast<size_t>(p - pField), static_cast<size_t>(kFieldBufSize - 1));
     if (nStored > 0)
-        CopyField(pszTitle, pField, nStored);
+        VelCopyShort(pszTitle, pField, nStored);
     pszTitle[nStored] = '\0';
     *pnTitle = nStored;
     for (int i = 0; i < nInts; ++i) {
