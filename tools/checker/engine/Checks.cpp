@@ -75,6 +75,12 @@ KeyLine SplitKeyLine(const SourceLine& line)
     return key;
 }
 
+// The value of a key line as SplitKeyLine gives it, without the key's copy.
+std::string ValueOf(const SourceLine& line)
+{
+    return line.bHasEquals ? std::string(line.strValue) : std::string();
+}
+
 // Whether a text holds control bytes (tab aside), which no editor shows.
 bool HasControlBytes(std::string_view str)
 {
@@ -101,14 +107,19 @@ Place AfterEquals(const SourceLine& line)
     return PlaceAt(line, line.strKeyBytes.data() + line.strKeyBytes.size() + 1);
 }
 
+// The byte with A to Z lowered (what tolower gives in the C locale, the tools' own).
+char AsciiLower(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 // Whether two keys differ only in letter case.
 bool SameLetters(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     return true;
 }
@@ -153,19 +164,23 @@ std::map<std::string, const SourceLine*> CheckKeys(const char* pszFile,
     // one of them could come first and change what the client reads, so that
     // mend is a guess.
     std::set<std::string> setWritten;
+    std::vector<KeyLine> vecKeyLines;
+    vecKeyLines.reserve(section.vecLines.size());
     for (const SourceLine* pLine : section.vecLines) {
-        const KeyLine key = SplitKeyLine(*pLine);
+        vecKeyLines.push_back(SplitKeyLine(*pLine));
+        const KeyLine& key = vecKeyLines.back();
         if (key.bHasEquals && !key.bBlankBeforeEquals)
             setWritten.insert(key.strKey);
     }
-    for (const SourceLine* pLine : section.vecLines) {
+    for (std::size_t nLine = 0; nLine < section.vecLines.size(); ++nLine) {
+        const SourceLine* pLine = section.vecLines[nLine];
         if (pLine->strText[0] == '[') {
             findings.Add(pszFile, PlaceOf(*pLine), "VL206",
                          "looks like a section header, but text follows its \"]\"" VL_THEN
                          "it is read as a plain line of section %s", strSection.c_str());
             continue;
         }
-        KeyLine key = SplitKeyLine(*pLine);
+        const KeyLine& key = vecKeyLines[nLine];
         if (!key.bHasEquals) {
             findings.Add(pszFile, PlaceOf(*pLine), "VL301",
                          "no \"=\" in this line" VL_THEN "it matches no key of section %s",
@@ -472,7 +487,7 @@ void CheckEffectValues(const char* pszFile, const std::map<std::string, const So
                        FindingSink& findings)
 {
     for (const auto& [strKey, pLine] : mapKeys) {
-        const std::string strValue = SplitKeyLine(*pLine).strValue;
+        const std::string strValue = ValueOf(*pLine);
         if (strValue.empty())
             continue;
         if (strKey != "Title") {
@@ -802,12 +817,12 @@ std::vector<ValueField> SplitFields(const std::string& strValue)
     std::vector<ValueField> vecFields;
     vecFields.reserve(kMaxSplitFields);   // one allocation, not one per growth
     size_t nFrom = 0;
-    for (const std::string& str : aField) {
+    for (std::string& str : aField) {
         if (str == strUnset)
             break;
         // A field the reader cut to its buffer goes on in the value after the cut.
         const size_t nAt = str.empty() ? std::string::npos : strValue.find(str, nFrom);
-        ValueField field{str, false, nFrom};
+        ValueField field{std::string(), false, nFrom};
         if (nAt != std::string::npos) {
             field.nOffset = nAt;
             const size_t nAfter = nAt + str.size();
@@ -815,19 +830,20 @@ std::vector<ValueField> SplitFields(const std::string& strValue)
                          nAfter < strValue.size() && !iniscan::IsSpace(strValue[nAfter]);
             nFrom = nAfter;
         }
+        field.strText = std::move(str);
         vecFields.push_back(std::move(field));
     }
     return vecFields;
 }
 
-// Checks one Ani%d value: five fields, a title without blanks, numbers.
+// Checks one Ani%d value (strValue, the line's; vecFields, its split): five
+// fields, a title without blanks, numbers.
 void CheckAniValue(const char* pszFile, const std::string& strKey, const SourceLine& line,
+                   const std::string& strValue, const std::vector<ValueField>& vecFields,
                    FindingSink& findings)
 {
-    const std::string strValue = SplitKeyLine(line).strValue;
     if (strValue.empty())
         return;
-    const std::vector<ValueField> vecFields = SplitFields(strValue);
     if (vecFields.size() < 5)
         findings.Add(pszFile, PlaceAt(line, line.strValue.data()), "VL506",
                      "%s has %d field%s, but 5 are read (title width height x y)" VL_THEN
@@ -867,10 +883,10 @@ bool IsPlaceholder(const std::vector<ValueField>& vecFields)
 
 // Reports an Ani2 value other than the placeholder: the manager stores
 // screen mode 2 as 1, so nothing ever reads it.
-void CheckAni2(const char* pszFile, const SourceLine& line, FindingSink& findings)
+void CheckAni2(const char* pszFile, const SourceLine& line, const std::string& strValue,
+               const std::vector<ValueField>& vecFields, FindingSink& findings)
 {
-    const std::string strValue = SplitKeyLine(line).strValue;
-    if (strValue.empty() || IsPlaceholder(SplitFields(strValue)))
+    if (strValue.empty() || IsPlaceholder(vecFields))
         return;
     findings.Add(pszFile, PlaceAt(line, line.strValue.data()), "VL509",
                  "Ani2 %s is never shown" VL_THEN "the manager stores screen mode 2 as 1, so "
@@ -899,20 +915,34 @@ struct EntryRead {
 EntryRead CheckEntry(const char* pszFile, const SourceSection& section, FindingSink& findings)
 {
     const auto mapKeys = CheckKeys(pszFile, section, SelectionKeys(), findings);
-    for (const auto& [strKey, pLine] : mapKeys)
-        CheckAniValue(pszFile, strKey, *pLine, findings);
-    auto it2 = mapKeys.find("Ani2");
-    if (it2 != mapKeys.end())
-        CheckAni2(pszFile, *it2->second, findings);
+    // Each value and its split once, for its checks and for the title kept.
+    struct AniValue {
+        const SourceLine*       pLine = nullptr;
+        std::string             strValue;
+        std::vector<ValueField> vecFields;
+    };
+    AniValue aValues[3];   // Ani0, Ani1, Ani2
+    for (const auto& [strKey, pLine] : mapKeys) {
+        AniValue value;
+        value.pLine = pLine;
+        value.strValue = ValueOf(*pLine);
+        if (!value.strValue.empty())
+            value.vecFields = SplitFields(value.strValue);
+        CheckAniValue(pszFile, strKey, *pLine, value.strValue, value.vecFields, findings);
+        const auto itKey = std::find(SelectionKeys().begin(), SelectionKeys().end(), strKey);
+        if (itKey != SelectionKeys().end())
+            aValues[itKey - SelectionKeys().begin()] = std::move(value);
+    }
+    if (aValues[2].pLine != nullptr)
+        CheckAni2(pszFile, *aValues[2].pLine, aValues[2].strValue, aValues[2].vecFields, findings);
     EntryRead entry;
-    auto it0 = mapKeys.find("Ani0");
-    if (it0 == mapKeys.end()) {
+    if (aValues[0].pLine == nullptr) {
         findings.Add(pszFile, PlaceOf(*section.pHeader), "VL504",
                      "entry %s has no Ani0" VL_THEN "its mode-0 title, the key of every "
                      "lookup, stays empty", Show(std::string(section.pHeader->strName)).c_str());
         return entry;
     }
-    const std::vector<ValueField> vecFields = SplitFields(SplitKeyLine(*it0->second).strValue);
+    const std::vector<ValueField>& vecFields = aValues[0].vecFields;
     entry.bHasAni0 = true;
     entry.strTitle = vecFields.empty() ? std::string() : vecFields[0].strText;
     return entry;
