@@ -594,10 +594,8 @@ bool CVelIni::NextSection()
             break;
         }
         if (nLines == nRoom) {
-            m_nLines = nLines;
             if (!GrowLines()) {
-                m_nLines = 0;   // out of memory: the section cannot be collected
-                m_pCur = pCur;
+                m_pCur = pCur;   // out of memory: the section cannot be collected (m_nLines stays 0)
                 return false;
             }
             pLines = m_vecLine.data();
